@@ -1,0 +1,57 @@
+#include "window/main_window.h"
+
+#include "services/clock.h"
+
+#include <QCoreApplication>
+
+void Form1::R_Click(qint16 Index)
+{
+    if (Fraconf->Visible()) {
+        Command2_Click();
+        return;
+    }
+    FraR->setVisible(false);
+    SetLock(true);
+    if (LeadingNumber(Text1->Text()) * LeadingNumber(Text2->Text()) == Index) {
+        BR = BR + 1;
+    } else {
+        MR = MR + 1;
+        if (BR <= 10)
+            BR = 0;
+        else
+            BR = BR - 10;
+        const double p = LeadingNumber(Text1->Text()) * LeadingNumber(Text2->Text());
+        if (p > 60)
+            FraR->setTop(R(20).Top());
+        else
+            FraR->setTop(R(90).Top());
+        const qint16 cell = Int16::from(p).value();
+        R(cell).setBackColor(Green);
+        Label7->setCaption(Text1->Text() + " X " + Text2->Text() + " = " + numberText(p));
+        FraR->setVisible(true);
+        QCoreApplication::processEvents(); // paint the correction before the pause
+        Wait(3);
+        FraR->setVisible(false);
+        R(cell).setBackColor(White);
+    }
+    UpdateScore();
+    Label6->setWidth(0);
+    if (BR + MR > 0) {
+        Timer1->setEnabled(true);
+        Command2->setCaption("Arreter");
+    }
+    dummy->SetFocus();
+}
+
+void Form1::Wait(double Pause)
+{
+    Clock &clock = *m_services.clock;
+    const float start = clock.Timer();
+    for (;;) {
+        if (!(clock.Timer() < start + Pause))
+            return;
+        if (clock.timeOfDay() < 0.0001) // the pause ran across midnight
+            return;
+        clock.sleep(10);
+    }
+}

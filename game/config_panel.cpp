@@ -1,0 +1,35 @@
+#include "window/main_window.h"
+
+#include "services/settings_store.h"
+
+void Form1::Text3_Change()
+{
+    if (!CharGe)
+        return;
+    // Numbers beyond the game's integers act as the largest ones it holds.
+    Limite = saturatedInt16(LeadingNumber(Text3->Text()) + 1);
+    if (Limite > 2)
+        NewQuestion();
+    if (Limite > 11)
+        Text3->setText("11");
+    m_services.settings->WriteSetting(appName(), "data", "limite", numberText(LeadingNumber(Text3->Text())));
+}
+
+void Form1::Text4_Change()
+{
+    if (!CharGe)
+        return;
+    LimiteB = saturatedInt16(LeadingNumber(Text4->Text()));
+    if (LimiteB > Int16(saturatedInt16(double(Limite.value()) - 1)))
+        Text4->setText(QString::number(saturatedInt16(double(Limite.value()) - 1)));
+    if (LimiteB > 2)
+        NewQuestion();
+    if (LimiteB > 11)
+        Text4->setText("11");
+    m_services.settings->WriteSetting(appName(), "data", "limiteb", numberText(LeadingNumber(Text4->Text())));
+}
+
+void Form1::Check1_MouseUp(int, int, float, float)
+{
+    m_services.settings->WriteSetting(appName(), "data", "zero", QString::number(Check1->Value()));
+}

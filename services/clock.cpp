@@ -1,0 +1,19 @@
+#include "services/clock.h"
+
+#include <QThread>
+#include <QTime>
+
+float SystemClock::Timer()
+{
+    return float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+}
+
+double SystemClock::timeOfDay()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+}
+
+void SystemClock::sleep(int milliseconds)
+{
+    QThread::msleep(milliseconds);
+}

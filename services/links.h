@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QUrl>
+
+// Opens a mail or web address with the desktop's default handler.
+class LinkOpener
+{
+public:
+    virtual ~LinkOpener() = default;
+    // Returns at once; the handler is not waited for.
+    virtual bool open(const QUrl &url) = 0;
+};
+
+class DesktopLinkOpener : public LinkOpener
+{
+public:
+    bool open(const QUrl &url) override;
+};

@@ -1,0 +1,143 @@
+#pragma once
+
+// Stand-ins for the platform: time that passes only when the game sleeps,
+// draws chosen by the test, a store in memory, and recorders for the window
+// stacking and the links.
+
+#include "services/clock.h"
+#include "services/links.h"
+#include "services/random_source.h"
+#include "services/services.h"
+#include "services/settings_store.h"
+#include "services/window_lock.h"
+#include "window/main_window.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <memory>
+#include <utility>
+
+class FakeClock : public Clock
+{
+public:
+    double now = 12 * 3600.0; // seconds since midnight
+    int sleeps = 0;
+    float Timer() override { return float(now); }
+    double timeOfDay() override { return now / 86400.0; }
+    void sleep(int milliseconds) override
+    {
+        ++sleeps;
+        now += milliseconds / 1000.0;
+        if (now >= 86400.0)
+            now -= 86400.0;
+    }
+};
+
+// Plays the given draws first, then a real generator's.
+class ScriptedRandom : public RandomSource
+{
+public:
+    std::deque<float> script;
+    MixingRandom fallback{12345};
+    int reseeds = 0;
+    void Randomize(double seed) override
+    {
+        ++reseeds;
+        fallback.Randomize(seed);
+    }
+    float Rnd() override
+    {
+        if (script.empty())
+            return fallback.Rnd();
+        const float r = script.front();
+        script.pop_front();
+        return r;
+    }
+    // The two draws that give first × second with tables up to `limite` - 1.
+    void queueQuestion(int first, int second, int limite)
+    {
+        script.push_back((first + 0.5f) / 10.0f);
+        script.push_back((second + 0.5f) / float(limite));
+    }
+};
+
+class MemoryStore : public SettingsStore
+{
+public:
+    QMap<QString, QString> values; // "app/section/key"
+    QStringList writes;            // "key=text", in order
+    QString ReadSetting(const QString &app, const QString &section, const QString &key, const QString &def) override
+    {
+        return values.value(app + '/' + section + '/' + key, def);
+    }
+    void WriteSetting(const QString &app, const QString &section, const QString &key, const QString &text) override
+    {
+        values[app + '/' + section + '/' + key] = text;
+        writes << key + '=' + text;
+    }
+};
+
+class RecordingStacker : public WindowStacker
+{
+public:
+    std::vector<bool> calls;
+    bool above = false;
+    void setAbove(QWidget *, bool onTop) override
+    {
+        calls.push_back(onTop);
+        above = onTop;
+    }
+};
+
+class RecordingOpener : public LinkOpener
+{
+public:
+    QList<QUrl> opened;
+    bool open(const QUrl &url) override
+    {
+        opened << url;
+        return true;
+    }
+};
+
+// A window on stand-in services; Form_Load has not run unless load() is called.
+struct GameFixture
+{
+    FakeClock clock;
+    ScriptedRandom random;
+    MemoryStore store;
+    RecordingStacker stacker;
+    RecordingOpener opener;
+    QString name = QStringLiteral("chiffrelune");
+    int endedWith = -1;
+    std::unique_ptr<Form1> form;
+
+    GameFixture()
+    {
+        Services services;
+        services.clock = &clock;
+        services.random = &random;
+        services.settings = &store;
+        services.stacker = &stacker;
+        services.links = &opener;
+        services.appName = [this] { return name; };
+        services.appFolder = [] { return QStringLiteral("/opt/chiffrelune"); };
+        services.endProgram = [this](int status) { endedWith = status; };
+        form = std::make_unique<Form1>(services);
+    }
+    Form1 &load()
+    {
+        form->Form_Load();
+        return *form;
+    }
+    Form1 &show()
+    {
+        load();
+        form->show();
+        return *form;
+    }
+    Form1 *operator->() { return form.get(); }
+};

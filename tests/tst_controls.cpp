@@ -1,0 +1,295 @@
+// The control layer's event rules: change events of text boxes, option
+// groups, the order of a check box's events, hidden controls, timers with
+// interval 0, control arrays and the twip and colour conventions.
+
+#include "window/controls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+using namespace ctl;
+
+namespace {
+
+// A window with one surface, shown, on which a test places its controls.
+struct Board
+{
+    QWidget window;
+    Surface surface{&window};
+    Board()
+    {
+        window.resize(600, 400);
+        window.show();
+    }
+};
+
+} // namespace
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textChangeIsRaisedAtOnceAndOnlyForADifferentText()
+    {
+        Board board;
+        TextBox box(&board.surface, {.width = 900, .height = 300, .caption = "3"});
+        QStringList seen;
+        bool nestedDone = false;
+        QObject::connect(&box, &TextBox::Change, [&] {
+            seen << box.Text();
+            // A change inside the handler runs the handler again, nested.
+            if (box.Text() == "15") {
+                box.setText("11");
+                nestedDone = seen.contains("11");
+            }
+        });
+        box.setText("3");
+        QCOMPARE(seen, QStringList());
+        box.setText("15");
+        QVERIFY(nestedDone);
+        QCOMPARE(seen, (QStringList{"15", "11"}));
+        box.setText("11");
+        QCOMPARE(seen.size(), 2);
+    }
+
+    void typingRaisesChangePerKeystroke()
+    {
+        Board board;
+        TextBox box(&board.surface, {.width = 900, .height = 300});
+        QStringList seen;
+        QObject::connect(&box, &TextBox::Change, [&] { seen << box.Text(); });
+        box.widget()->setFocus();
+        QTest::keyClicks(box.widget(), "15");
+        QCOMPARE(seen, (QStringList{"1", "15"}));
+    }
+
+    void optionValueSelectsClearsGroupAndRaisesClick()
+    {
+        Board board;
+        Frame frame(&board.surface, {.left = 3000, .width = 3000, .height = 3000});
+        OptionButton a(&board.surface, {.width = 900, .height = 300, .caption = "a"});
+        OptionButton b(&board.surface, {.top = 400, .width = 900, .height = 300, .caption = "b"});
+        OptionButton c(frame.surface(), {.width = 900, .height = 300, .caption = "c"});
+        OptionButton d(frame.surface(), {.top = 400, .width = 900, .height = 300, .caption = "d"});
+        QVERIFY(!a.Value() && !b.Value());
+        QSignalSpy clicksB(&b, &Control::Click);
+        c.setValue(true);
+        a.setValue(true);
+        b.setValue(true);
+        QCOMPARE(clicksB.count(), 1);
+        QVERIFY(b.Value());
+        QVERIFY(!a.Value());
+        // The other container is a group of its own.
+        QVERIFY(c.Value());
+        d.setValue(true);
+        QVERIFY(b.Value() && d.Value() && !c.Value());
+        b.setValue(false);
+        QVERIFY(!a.Value() && !b.Value() && d.Value());
+    }
+
+    void checkBoxClickOrderIsDownClickUp()
+    {
+        Board board;
+        CheckBox box(&board.surface, {.width = 3000, .height = 300, .caption = "x"});
+        box.setValue(1);
+        QStringList order;
+        int valueAtClick = -1, valueAtUp = -1;
+        QObject::connect(&box, &Control::MouseDown, [&] { order << "down"; });
+        QObject::connect(&box, &Control::Click, [&] { order << "click"; valueAtClick = box.Value(); });
+        QObject::connect(&box, &Control::MouseUp, [&] { order << "up"; valueAtUp = box.Value(); });
+        QTest::mouseClick(box.widget(), Qt::LeftButton, {}, QPoint(8, 10));
+        QCOMPARE(order, (QStringList{"down", "click", "up"}));
+        QCOMPARE(valueAtClick, 0);
+        QCOMPARE(valueAtUp, 0);
+    }
+
+    void checkBoxValueFromLogicRaisesNoMouseEvent()
+    {
+        Board board;
+        CheckBox box(&board.surface, {.width = 3000, .height = 300});
+        QSignalSpy down(&box, &Control::MouseDown), up(&box, &Control::MouseUp), click(&box, &Control::Click);
+        box.setValue(0);
+        box.setValue(1);
+        box.setValue(2);
+        QCOMPARE(box.Value(), 2);
+        QCOMPARE(static_cast<QCheckBox *>(box.widget())->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(down.count() + up.count() + click.count(), 0);
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, box.setValue(3));
+        // A click leaves the greyed state and then toggles.
+        QTest::mouseClick(box.widget(), Qt::LeftButton, {}, QPoint(8, 10));
+        QVERIFY(box.Value() != 2);
+        const int after = box.Value();
+        QTest::mouseClick(box.widget(), Qt::LeftButton, {}, QPoint(8, 10));
+        QCOMPARE(box.Value(), 1 - after);
+    }
+
+    void hiddenControlsRaiseNoMouseEvents()
+    {
+        Board board;
+        Frame frame(&board.surface, {.width = 6000, .height = 3000});
+        Label inside(frame.surface(), {.width = 900, .height = 300, .caption = "in"});
+        Label alone(&board.surface, {.top = 4000, .width = 900, .height = 300});
+        QSignalSpy insideClicks(&inside, &Control::Click), insideDown(&inside, &Control::MouseDown);
+        QSignalSpy aloneClicks(&alone, &Control::Click);
+
+        QTest::mouseClick(inside.widget(), Qt::LeftButton);
+        QCOMPARE(insideClicks.count(), 1);
+        frame.setVisible(false);
+        QVERIFY(inside.Visible()); // its own flag is untouched
+        QTest::mouseClick(inside.widget(), Qt::LeftButton);
+        QCOMPARE(insideClicks.count(), 1);
+        QCOMPARE(insideDown.count(), 1);
+        frame.setVisible(true);
+        QTest::mouseClick(inside.widget(), Qt::LeftButton);
+        QCOMPARE(insideClicks.count(), 2);
+
+        alone.setVisible(false);
+        QTest::mouseClick(alone.widget(), Qt::LeftButton);
+        QCOMPARE(aloneClicks.count(), 0);
+    }
+
+    void mouseArgumentsCarryButtonShiftAndTwips()
+    {
+        Board board;
+        Label label(&board.surface, {.width = 1500, .height = 1500});
+        QList<QList<QVariant>> downs;
+        QObject::connect(&label, &Control::MouseDown, [&](int b, int s, float x, float y) { downs << QList<QVariant>{b, s, x, y}; });
+        QTest::mousePress(label.widget(), Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier, QPoint(10, 20));
+        QTest::mousePress(label.widget(), Qt::LeftButton, Qt::ControlModifier, QPoint(1, 2));
+        QCOMPARE(downs.size(), 2);
+        QCOMPARE(downs[0], (QList<QVariant>{RightButton, ShiftMask | AltMask, 150.0f, 300.0f}));
+        QCOMPARE(downs[1], (QList<QVariant>{LeftButton, CtrlMask, 15.0f, 30.0f}));
+    }
+
+    void labelClickNeedsPressAndReleaseOnIt()
+    {
+        Board board;
+        Label label(&board.surface, {.width = 900, .height = 300});
+        QSignalSpy clicks(&label, &Control::Click);
+        QTest::mousePress(label.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(label.widget(), Qt::LeftButton, {}, QPoint(500, 5)); // released elsewhere
+        QCOMPARE(clicks.count(), 0);
+        QTest::mouseClick(label.widget(), Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks.count(), 0);
+        QTest::mouseClick(label.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    void moveOverAChildIsNotTheContainers()
+    {
+        Board board;
+        Frame frame(&board.surface, {.width = 6000, .height = 3000});
+        Label cell(frame.surface(), {.left = 150, .top = 150, .width = 900, .height = 300});
+        frame.widget()->setMouseTracking(true);
+        cell.widget()->setMouseTracking(true);
+        QSignalSpy frameMoves(&frame, &Control::MouseMove), cellMoves(&cell, &Control::MouseMove);
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(cell.widget(), &move);
+        QCOMPARE(cellMoves.count(), 1);
+        QCOMPARE(frameMoves.count(), 0);
+    }
+
+    void timerIntervalZeroNeverTicksAndFlagsAreIndependent()
+    {
+        QObject owner;
+        Timer timer(&owner, 500, true);
+        QVERIFY(timer.isTicking());
+        timer.setInterval(0);
+        QVERIFY(timer.Enabled());
+        QVERIFY(!timer.isTicking());
+        QSignalSpy ticks(&timer, &Timer::Tick);
+        QTest::qWait(30); // event loop passes: an interval-0 Qt timer would fire here
+        QCOMPARE(ticks.count(), 0);
+        timer.setEnabled(false);
+        timer.setInterval(20);
+        QVERIFY(!timer.Enabled());
+        QVERIFY(!timer.isTicking());
+        timer.setEnabled(true);
+        QCOMPARE(timer.Interval(), 20);
+        QVERIFY(ticks.wait(1000));
+    }
+
+    void controlArrayIndexAndGrowth()
+    {
+        Board board;
+        ControlArray<Label> cells("R");
+        auto *first = new Label(&board.surface, {.left = 30, .top = 30, .width = 645, .height = 405, .caption = "0",
+                                                 .back = 0xFFFFFF, .fore = 0, .font = {"Liberation Sans", 15.75, true},
+                                                 .align = Align::Centre, .border = Border::Flat});
+        std::vector<qint16> wired;
+        cells.add(0, first);
+        cells.wire([&](qint16 i, Label &) { wired.push_back(i); });
+        QCOMPARE(cells.Count(), qint16(1));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, cells(1));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, cells(-1));
+        try {
+            cells(7);
+        } catch (const RuntimeError &error) {
+            QCOMPARE(error.number(), RuntimeError::NoSuchElement);
+        }
+        first->setBackColor(0x0000FF);
+        Label &copy = cells.Load(1);
+        QCOMPARE(cells.Count(), qint16(2));
+        QCOMPARE(wired, (std::vector<qint16>{0, 1}));
+        QVERIFY(!copy.Visible());
+        QCOMPARE(copy.Width(), 645.0f);
+        QCOMPARE(copy.Height(), 405.0f);
+        QCOMPARE(copy.BackColor(), OleColor(0x0000FF));
+        QCOMPARE(copy.ForeColor(), OleColor(0));
+        QCOMPARE(copy.widget()->font(), first->widget()->font());
+        QCOMPARE(static_cast<QLabel *>(copy.widget())->alignment(), static_cast<QLabel *>(first->widget())->alignment());
+        QCOMPARE(copy.widget()->parentWidget(), first->widget()->parentWidget());
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, cells.Load(1));
+    }
+
+    void twipsAreHeldExactlyAndDrawnInPixels()
+    {
+        Board board;
+        Label label(&board.surface, {.left = -120, .top = -15, .width = 180, .height = 390});
+        QCOMPARE(label.widget()->geometry(), QRect(-8, -1, 12, 26));
+        label.setWidth(label.Width() + 100);
+        QCOMPARE(label.Width(), 280.0f);
+        label.setTop(2576.25f);
+        QCOMPARE(label.Top(), 2576.25f);
+    }
+
+    void coloursAreBgrAndUnchangedWritesDoNothing()
+    {
+        Board board;
+        Label label(&board.surface, {.width = 900, .height = 300, .back = 0x0000FF});
+        QCOMPARE(label.widget()->palette().color(QPalette::Window), QColor(255, 0, 0));
+        label.setBackColor(65280);
+        QCOMPARE(label.widget()->palette().color(QPalette::Window), QColor(0, 255, 0));
+        label.setForeColor(16711935);
+        QCOMPARE(label.widget()->palette().color(QPalette::WindowText), QColor(255, 0, 255));
+        // The same colour again leaves the palette object alone: no repaint is asked.
+        const qint64 before = label.widget()->palette().cacheKey();
+        label.setBackColor(65280);
+        QCOMPARE(label.widget()->palette().cacheKey(), before);
+        QVERIFY(label.widget()->autoFillBackground());
+        Label clear(&board.surface, {.width = 900, .height = 300, .transparent = true});
+        QVERIFY(!clear.widget()->autoFillBackground());
+    }
+
+    void stackingPutsWindowedControlsAboveDrawnOnes()
+    {
+        Board board;
+        auto *topFrame = new Frame(&board.surface, {.width = 3000, .height = 3000});
+        auto *lowerBox = new TextBox(&board.surface, {.width = 3000, .height = 3000});
+        auto *label = new Label(&board.surface, {.width = 3000, .height = 3000});
+        board.surface.restack();
+        const QObjectList children = board.window.children();
+        auto z = [&](Control *c) { return children.indexOf(c->widget()); }; // later child is drawn on top
+        QVERIFY(z(topFrame) > z(lowerBox));
+        QVERIFY(z(lowerBox) > z(label));
+        QCOMPARE(board.window.childAt(10, 10), topFrame->widget());
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

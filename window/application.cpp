@@ -1,0 +1,54 @@
+#include "window/application.h"
+
+#include "services/window_lock.h"
+#include "window/main_window.h"
+
+#include <QMessageBox>
+#include <QScreen>
+
+#include <cstdio>
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("chiffrelune"));
+    setApplicationVersion(QStringLiteral("1.0.0"));
+    setDesktopFileName(QStringLiteral("org.example.chiffrelune"));
+}
+
+void Application::reportFatal(const std::exception &error)
+{
+    const QString number = [&] {
+        if (auto *runtime = dynamic_cast<const RuntimeError *>(&error))
+            return QString::number(int(runtime->number()));
+        return QStringLiteral("?");
+    }();
+    const QString text = QStringLiteral("Erreur d'exécution %1 : %2").arg(number, QString::fromUtf8(error.what()));
+    std::fprintf(stderr, "chiffrelune: %s\n", qPrintable(text));
+    if (platformName() != QLatin1String("offscreen") && platformName() != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QStringLiteral("Chiffrelune..."), text);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        reportFatal(error);
+        ::exit(1);
+    }
+}
+
+int Application::run(Form1 &form)
+{
+    try {
+        form.Form_Load();
+    } catch (const std::exception &error) {
+        reportFatal(error);
+        return 1;
+    }
+    requestFixedDialogFrame(&form);
+    if (QScreen *screen = primaryScreen())
+        form.move(screen->geometry().center() - form.rect().center());
+    form.show();
+    return exec();
+}

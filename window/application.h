@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+class Form1;
+
+// The application: it reports an error that the game does not handle, and
+// ends the program, as the game's design expects of its platform.
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+    // Loads the window, shows it centred on the screen and runs until the end.
+    int run(Form1 &form);
+
+    static void reportFatal(const std::exception &error);
+};

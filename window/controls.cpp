@@ -1,0 +1,546 @@
+#include "window/controls.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace ctl {
+
+namespace {
+
+// Hands the widget's mouse events and painting to its control once the widget
+// has done its own part, so that, for instance, a check box has toggled before
+// its mouse-up is raised. A hidden widget, or one in a hidden container, gets none.
+template <class Base>
+class Hooked : public Base
+{
+public:
+    Hooked(Control *owner, QWidget *parent) : Base(parent), m_owner(owner) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (this->isVisible()) {
+            Base::mousePressEvent(event);
+            done(event);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (this->isVisible()) {
+            Base::mouseReleaseEvent(event);
+            done(event);
+        }
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (this->isVisible()) {
+            Base::mouseMoveEvent(event);
+            done(event);
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (this->isVisible()) {
+            Base::mouseDoubleClickEvent(event);
+            done(event);
+        }
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        Base::paintEvent(event);
+        QPainter painter(this);
+        m_owner->paintOver(painter);
+    }
+
+private:
+    void done(QMouseEvent *event)
+    {
+        event->accept(); // keep it from the container: a cell's move is not the frame's
+        m_owner->deliverMouse(event);
+    }
+
+    Control *m_owner;
+};
+
+int toPixels(Twips twips) { return int(std::lround(twips / TwipsPerPixel)); }
+
+int mouseButton(Qt::MouseButtons buttons)
+{
+    int result = 0;
+    if (buttons & Qt::LeftButton)
+        result |= LeftButton;
+    if (buttons & Qt::RightButton)
+        result |= RightButton;
+    if (buttons & Qt::MiddleButton)
+        result |= MiddleButton;
+    return result;
+}
+
+int shiftState(Qt::KeyboardModifiers modifiers)
+{
+    int result = 0;
+    if (modifiers & Qt::ShiftModifier)
+        result |= ShiftMask;
+    if (modifiers & Qt::ControlModifier)
+        result |= CtrlMask;
+    if (modifiers & Qt::AltModifier)
+        result |= AltMask;
+    return result;
+}
+
+void drawFlatBorder(QPainter &painter, const QRect &rect)
+{
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+Qt::Alignment alignment(Align align)
+{
+    return (align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+} // namespace
+
+QColor toQColor(OleColor colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+static OleColor fromQColor(const QColor &colour)
+{
+    return OleColor(colour.red()) | OleColor(colour.green()) << 8 | OleColor(colour.blue()) << 16;
+}
+
+OleColor systemColour(SystemColour role)
+{
+    const QPalette palette = QApplication::palette();
+    switch (role) {
+    case SystemColour::ButtonFace:
+        return fromQColor(palette.color(QPalette::Button));
+    case SystemColour::ButtonText:
+        return fromQColor(palette.color(QPalette::ButtonText));
+    case SystemColour::WindowBackground:
+        return fromQColor(palette.color(QPalette::Base));
+    case SystemColour::WindowText:
+        return fromQColor(palette.color(QPalette::Text));
+    case SystemColour::ActiveBorder:
+        return 0xB4B4B4; // the desktop offers no such role; a light grey like the classic one
+    }
+    return 0;
+}
+
+void Surface::restack()
+{
+    // raise() puts a widget on top of its siblings: raise from the bottom up.
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if ((*it)->isLightweight())
+            (*it)->widget()->raise();
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if (!(*it)->isLightweight())
+            (*it)->widget()->raise();
+}
+
+QButtonGroup *Surface::optionGroup()
+{
+    if (!m_options)
+        m_options = new QButtonGroup(m_client);
+    return m_options;
+}
+
+Control::Control(QWidget *widget, Surface *container, const Design &design)
+    : QObject(container->client()), m_widget(widget), m_container(container), m_design(design),
+      m_left(design.left), m_top(design.top), m_width(design.width), m_height(design.height),
+      m_tabIndex(design.tabIndex)
+{
+    container->adopt(this);
+    applyGeometry();
+    applyFont(design.font);
+    if (!design.toolTip.isEmpty())
+        m_widget->setToolTip(design.toolTip);
+    if (!design.cursor.isEmpty()) {
+        const QPixmap pointer(design.cursor);
+        // The pictures put a pointing hand's fingertip at (10, 1); others point from their centre.
+        const bool hand = design.cursor.contains(QLatin1String("hand"));
+        m_widget->setCursor(QCursor(pointer, hand ? 10 : pointer.width() / 2, hand ? 1 : pointer.height() / 2));
+    }
+    // Also shows a control made after its window was shown.
+    m_widget->setVisible(design.visible);
+}
+
+void Control::applyGeometry()
+{
+    const int x0 = toPixels(m_left), y0 = toPixels(m_top);
+    const int x1 = toPixels(m_left + m_width), y1 = toPixels(m_top + m_height);
+    m_widget->setGeometry(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void Control::applyFont(const FontSpec &spec)
+{
+    if (spec.family.isEmpty())
+        return;
+    QFont font(spec.family);
+    // Sizes are for 96 dots per inch, the scale of the twips.
+    font.setPixelSize(int(std::lround(spec.points * 96.0 / 72.0)));
+    font.setBold(spec.bold);
+    font.setUnderline(spec.underline);
+    m_widget->setFont(font);
+}
+
+void Control::setPaletteColour(int role, OleColor colour, OleColor &stored)
+{
+    if (colour == stored)
+        return; // no repaint for a colour that does not change
+    stored = colour;
+    QPalette palette = m_widget->palette();
+    palette.setColor(QPalette::ColorRole(role), toQColor(colour));
+    m_widget->setPalette(palette);
+}
+
+void Control::setLeft(Twips left) { move(left, m_top, m_width, m_height); }
+void Control::setTop(Twips top) { move(m_left, top, m_width, m_height); }
+void Control::setWidth(Twips width) { move(m_left, m_top, width, m_height); }
+void Control::setHeight(Twips height) { move(m_left, m_top, m_width, height); }
+
+void Control::move(Twips left, Twips top, Twips width, Twips height)
+{
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    applyGeometry();
+}
+
+bool Control::Visible() const { return !m_widget->isHidden(); }
+
+void Control::setVisible(bool visible)
+{
+    if (visible != Visible())
+        m_widget->setVisible(visible);
+}
+
+void Control::deliverMouse(QMouseEvent *event)
+{
+    const float x = float(event->position().x() * TwipsPerPixel);
+    const float y = float(event->position().y() * TwipsPerPixel);
+    const int shift = shiftState(event->modifiers());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_armed = event->button() == Qt::LeftButton;
+        emit MouseDown(mouseButton(event->button()), shift, x, y);
+        break;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double click makes no click.
+        m_armed = false;
+        emit MouseDown(mouseButton(event->button()), shift, x, y);
+        break;
+    case QEvent::MouseButtonRelease: {
+        const bool click = m_armed && event->button() == Qt::LeftButton
+            && m_widget->rect().contains(event->position().toPoint());
+        m_armed = false;
+        emit MouseUp(mouseButton(event->button()), shift, x, y);
+        if (click && synthesisesClick())
+            emit Click();
+        break;
+    }
+    case QEvent::MouseMove:
+        emit MouseMove(mouseButton(event->buttons()), shift, x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Label
+
+Label::Label(Surface *container, const Design &design)
+    : Control(new Hooked<QLabel>(this, container->client()), container, design)
+{
+    QLabel *l = label();
+    l->setText(design.caption);
+    l->setAlignment(design.align == Align::Centre ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    l->setAutoFillBackground(!design.transparent);
+    m_back = ~design.back.value_or(systemColour(SystemColour::ButtonFace));
+    setBackColor(design.back.value_or(systemColour(SystemColour::ButtonFace)));
+    m_fore = ~design.fore.value_or(systemColour(SystemColour::ButtonText));
+    setForeColor(design.fore.value_or(systemColour(SystemColour::ButtonText)));
+}
+
+QLabel *Label::label() const { return static_cast<QLabel *>(m_widget); }
+
+QString Label::Caption() const { return label()->text(); }
+
+void Label::setCaption(const QString &caption)
+{
+    if (caption != label()->text())
+        label()->setText(caption);
+}
+
+void Label::setBackColor(OleColor colour) { setPaletteColour(QPalette::Window, colour, m_back); }
+void Label::setForeColor(OleColor colour) { setPaletteColour(QPalette::WindowText, colour, m_fore); }
+
+Label *Label::copy() const
+{
+    Design design = m_design;
+    design.left = Left();
+    design.top = Top();
+    design.width = Width();
+    design.height = Height();
+    design.caption = Caption();
+    design.back = m_back;
+    design.fore = m_fore;
+    design.visible = false;
+    auto *element = new Label(m_container, design);
+    element->widget()->setMouseTracking(m_widget->hasMouseTracking());
+    return element;
+}
+
+void Label::paintOver(QPainter &painter)
+{
+    if (m_design.border == Border::Flat)
+        drawFlatBorder(painter, m_widget->rect());
+}
+
+// ---- TextBox
+
+TextBox::TextBox(Surface *container, const Design &design)
+    : Control(new Hooked<QLineEdit>(this, container->client()), container, design)
+{
+    QLineEdit *e = edit();
+    e->setText(design.caption);
+    e->setAlignment(alignment(design.align));
+    e->setFrame(design.border == Border::Sunken);
+    e->setReadOnly(design.readOnly);
+    if (design.fore || design.back) {
+        QPalette palette = e->palette();
+        if (design.fore)
+            palette.setColor(QPalette::Text, toQColor(*design.fore));
+        if (design.back)
+            palette.setColor(QPalette::Base, toQColor(*design.back));
+        e->setPalette(palette);
+    }
+    // Typing and pasting raise Change as a text set by the program does.
+    connect(e, &QLineEdit::textChanged, this, [this] {
+        if (!m_settingText)
+            emit Change();
+    });
+}
+
+QLineEdit *TextBox::edit() const { return static_cast<QLineEdit *>(m_widget); }
+
+QString TextBox::Text() const { return edit()->text(); }
+
+void TextBox::setText(const QString &text)
+{
+    if (text == edit()->text())
+        return;
+    m_settingText = true;
+    edit()->setText(text);
+    m_settingText = false;
+    emit Change();
+}
+
+void TextBox::SetFocus() { m_widget->setFocus(Qt::OtherFocusReason); }
+
+void TextBox::paintOver(QPainter &painter)
+{
+    if (m_design.border == Border::Flat)
+        drawFlatBorder(painter, m_widget->rect());
+}
+
+// ---- Frame
+
+Frame::Frame(Surface *container, const Design &design)
+    : Control(new Hooked<QWidget>(this, container->client()), container, design), m_surface(m_widget)
+{
+    m_widget->setAutoFillBackground(true);
+    m_back = ~design.back.value_or(systemColour(SystemColour::ButtonFace));
+    setPaletteColour(QPalette::Window, design.back.value_or(systemColour(SystemColour::ButtonFace)), m_back);
+}
+
+// ---- PictureBox
+
+PictureBox::PictureBox(Surface *container, const Design &design)
+    : Control(new Hooked<QWidget>(this, container->client()), container, design),
+      m_client(new QWidget(m_widget)), m_surface(m_client)
+{
+    // The border is outside the inner area: children are placed and clipped inside it.
+    m_widget->setAutoFillBackground(true);
+    m_client->setAutoFillBackground(true);
+    const int border = design.border == Border::Flat ? 1 : 0;
+    m_client->setGeometry(m_widget->rect().adjusted(border, border, -border, -border));
+    m_back = ~design.back.value_or(systemColour(SystemColour::ButtonFace));
+    setPaletteColour(QPalette::Window, design.back.value_or(systemColour(SystemColour::ButtonFace)), m_back);
+    // Presses on the inner area reach the picture box: a plain widget passes them up.
+    m_client->setPalette(m_widget->palette());
+}
+
+void PictureBox::paintOver(QPainter &painter)
+{
+    if (m_design.border == Border::Flat)
+        drawFlatBorder(painter, m_widget->rect());
+}
+
+// ---- CommandButton
+
+CommandButton::CommandButton(Surface *container, const Design &design)
+    : Control(new Hooked<QToolButton>(this, container->client()), container, design)
+{
+    QToolButton *b = button();
+    b->setText(design.caption);
+    b->setFocusPolicy(Qt::StrongFocus);
+    if (design.graphical && !design.picture.isNull()) {
+        b->setIcon(design.picture);
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    } else {
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+    connect(b, &QToolButton::clicked, this, &Control::Click);
+}
+
+QToolButton *CommandButton::button() const { return static_cast<QToolButton *>(m_widget); }
+QString CommandButton::Caption() const { return button()->text(); }
+void CommandButton::setCaption(const QString &caption)
+{
+    if (caption != button()->text())
+        button()->setText(caption);
+}
+
+// ---- CheckBox
+
+CheckBox::CheckBox(Surface *container, const Design &design)
+    : Control(new Hooked<QCheckBox>(this, container->client()), container, design)
+{
+    QCheckBox *b = box();
+    b->setText(design.caption);
+    b->setFocusPolicy(Qt::StrongFocus);
+    if (design.fore) {
+        QPalette palette = b->palette();
+        palette.setColor(QPalette::WindowText, toQColor(*design.fore));
+        b->setPalette(palette);
+    }
+    // A click leaves the greyed state for good: from then on it toggles clear and ticked.
+    connect(b, &QCheckBox::clicked, this, [this] {
+        if (box()->isTristate() && Value() != 2)
+            box()->setTristate(false);
+        emit Click();
+    });
+}
+
+QCheckBox *CheckBox::box() const { return static_cast<QCheckBox *>(m_widget); }
+
+int CheckBox::Value() const
+{
+    switch (box()->checkState()) {
+    case Qt::Unchecked:
+        return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    }
+    return 0;
+}
+
+void CheckBox::setValue(int value)
+{
+    if (value < 0 || value > 2)
+        throw RuntimeError(RuntimeError::TypeMismatch, "valeur de case à cocher incorrecte : " + std::to_string(value));
+    box()->setTristate(value == 2);
+    box()->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+// ---- OptionButton
+
+OptionButton::OptionButton(Surface *container, const Design &design)
+    : Control(new Hooked<QRadioButton>(this, container->client()), container, design)
+{
+    radio()->setText(design.caption);
+    radio()->setFocusPolicy(Qt::StrongFocus);
+    // Qt's own exclusivity would join the options of nested containers.
+    container->optionGroup()->addButton(radio());
+    connect(radio(), &QRadioButton::clicked, this, &Control::Click);
+}
+
+QRadioButton *OptionButton::radio() const { return static_cast<QRadioButton *>(m_widget); }
+QString OptionButton::Caption() const { return radio()->text(); }
+bool OptionButton::Value() const { return radio()->isChecked(); }
+
+void OptionButton::setValue(bool value)
+{
+    if (!value) {
+        // An exclusive group does not let its checked button clear itself.
+        QButtonGroup *group = m_container->optionGroup();
+        group->setExclusive(false);
+        radio()->setChecked(false);
+        group->setExclusive(true);
+        return;
+    }
+    radio()->setChecked(true);
+    emit Click();
+}
+
+// ---- Image
+
+Image::Image(Surface *container, const Design &design)
+    : Control(new Hooked<QLabel>(this, container->client()), container, design)
+{
+    static_cast<QLabel *>(m_widget)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Image::setPicture(const QPixmap &picture)
+{
+    // Drawn at its own pixel size, whatever the control's size.
+    static_cast<QLabel *>(m_widget)->setPixmap(picture);
+}
+
+bool Image::hasPicture() const
+{
+    return !static_cast<QLabel *>(m_widget)->pixmap().isNull();
+}
+
+// ---- Timer
+
+Timer::Timer(QObject *parent, int interval, bool enabled)
+    : QObject(parent), m_interval(interval), m_enabled(enabled)
+{
+    connect(&m_timer, &QTimer::timeout, this, &Timer::Tick);
+    apply();
+}
+
+void Timer::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    apply();
+}
+
+void Timer::setInterval(int milliseconds)
+{
+    m_interval = milliseconds;
+    apply();
+}
+
+void Timer::apply()
+{
+    // A Qt timer with interval 0 fires on every pass of the event loop: never start one.
+    if (m_enabled && m_interval > 0)
+        m_timer.start(m_interval);
+    else
+        m_timer.stop();
+}
+
+} // namespace ctl
