@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets everything up on Debian 12 and starts the game.
+source "$(dirname "$0")/scripts/setup.sh"
+ensure_packages "${BUILD_PACKAGES[@]}"
+build_in build
+exec "$ROOT/build/chiffrelune"

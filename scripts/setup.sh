@@ -1,0 +1,30 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are
+# missing, and only those, then configures and builds in a folder.
+
+set -euo pipefail
+
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
+TEST_PACKAGES=(xvfb xauth icewm x11-utils xdotool imagemagick)
+
+ensure_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# build_in FOLDER [cmake options...]
+build_in() {
+    local folder=$1
+    shift
+    cmake -S "$ROOT" -B "$ROOT/$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$ROOT/$folder"
+}
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -1,0 +1,725 @@
+// A game from start to end: start and stop, goals and speeds, questions,
+// answers and their penalty, the score line and gauges, winning and losing,
+// the lock, and start-up from the settings store.
+
+#include "fakes.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ctl;
+
+namespace {
+
+// Puts first × second on display, as a question drawn by the game would be.
+void pose(Form1 &f, int first, int second)
+{
+    f.Text1->setText(QString::number(first));
+    f.Text2->setText(QString::number(second));
+    f.oldRep = Int16::checked(first * second);
+}
+
+// Leaves the configuration panel behind: the game runs and answers are judged.
+void startPlaying(Form1 &f)
+{
+    f.Command2_Click();
+    f.Timer1_Timer();
+    QVERIFY(!f.Fraconf->Visible());
+}
+
+int product(Form1 &f) { return int(LeadingNumber(f.Text1->Text()) * LeadingNumber(f.Text2->Text())); }
+
+} // namespace
+
+class TestGame : public QObject
+{
+    Q_OBJECT
+private slots:
+    // ---- start-up
+
+    void startupWithEmptyStore()
+    {
+        GameFixture game;
+        Form1 &f = game.load();
+        QCOMPARE(f.Text3->Text(), QString("10"));
+        QCOMPARE(f.Text4->Text(), QString("0"));
+        QCOMPARE(f.Check1->Value(), 1);
+        QCOMPARE(f.Check2->Value(), 1);
+        QCOMPARE(f.Limite.value(), 11);
+        QCOMPARE(f.LimiteB.value(), 0);
+        QCOMPARE(f.MAX.value(), 10);
+        QVERIFY(f.Option1(0).Value());
+        QCOMPARE(f.Command2->Caption(), QString("Commencer"));
+        QVERIFY(!f.Timer1->Enabled());
+        QVERIFY(f.CharGe);
+        QVERIFY(f.Fraconf->Visible());
+        QVERIFY(!f.FraR->Visible());
+        QVERIFY(!f.Command4->Visible());
+        QVERIFY(!f.Text1->Text().isEmpty());
+        QVERIFY(product(f) != 0); // oldRep was 0: the first question never has the factor 0
+        QCOMPARE(f.oldRep.value(), product(f));
+        QCOMPARE(f.Text1->Left(), 450.0f);
+        QCOMPARE(f.Text2->Left(), 2835.0f);
+        QCOMPARE(f.Label1->Caption(), QString());
+        QCOMPARE(f.Label2->Top(), f.Picture1->Height());
+        QCOMPARE(f.Label3->Top(), f.Picture2->Height());
+        QCOMPARE(QPointF(f.FRAAP->Left(), f.FRAAP->Top()), QPointF(15, 30));
+        QCOMPARE(QPointF(f.FrPoke->Left(), f.FrPoke->Top()), QPointF(60, 90));
+        QCOMPARE(f.R.Count(), qint16(110));
+        QVERIFY(game.store.writes.isEmpty());
+        QVERIFY(game.store.values.isEmpty());
+        QVERIFY(game.stacker.calls.empty());
+    }
+
+    void startupRestoresTheStore_data()
+    {
+        QTest::addColumn<QString>("limite");
+        QTest::addColumn<QString>("limiteb");
+        QTest::addColumn<QString>("zero");
+        QTest::addColumn<QString>("aide");
+        QTest::addColumn<QString>("text3");
+        QTest::addColumn<int>("limiteValue");
+        QTest::addColumn<int>("limitebValue");
+        QTest::addColumn<int>("check1");
+        QTest::addColumn<int>("check2");
+        QTest::newRow("custom") << "7" << "3" << "0" << "0" << "7" << 8 << 3 << 0 << 0;
+        QTest::newRow("greyed boxes") << "5" << "2" << "2" << "2" << "5" << 6 << 2 << 2 << 2;
+        QTest::newRow("texts as they stand") << "7b" << " 3" << "1" << "1" << "7b" << 8 << 3 << 1 << 1;
+        QTest::newRow("unconvertible check values") << "9" << "2" << "yes" << "-1" << "9" << 10 << 2 << 1 << 1;
+        QTest::newRow("check value out of range") << "9" << "2" << "3" << "99999" << "9" << 10 << 2 << 1 << 1;
+        QTest::newRow("huge table saturates") << "99999" << "-99999" << "1" << "1" << "99999" << 32767 << -32768 << 1 << 1;
+        QTest::newRow("no number") << "abc" << "" << "1" << "0" << "abc" << 1 << 0 << 1 << 0;
+    }
+    void startupRestoresTheStore()
+    {
+        QFETCH(QString, limite);
+        QFETCH(QString, limiteb);
+        QFETCH(QString, zero);
+        QFETCH(QString, aide);
+        GameFixture game;
+        game.store.values["chiffrelune/data/limite"] = limite;
+        game.store.values["chiffrelune/data/limiteb"] = limiteb;
+        game.store.values["chiffrelune/data/zero"] = zero;
+        game.store.values["chiffrelune/data/aide"] = aide;
+        Form1 &f = game.load(); // must return even when the settings admit no question
+        QTEST(f.Text3->Text(), "text3");
+        QCOMPARE(f.Text4->Text(), limiteb);
+        QTEST(int(f.Limite.value()), "limiteValue");
+        QTEST(int(f.LimiteB.value()), "limitebValue");
+        QTEST(f.Check1->Value(), "check1");
+        QTEST(f.Check2->Value(), "check2");
+        QVERIFY(game.store.writes.isEmpty());
+        const int second = int(LeadingNumber(f.Text2->Text()));
+        QVERIFY(second >= 0 && second <= 11);
+    }
+
+    void startupUnderAnotherName()
+    {
+        GameFixture game;
+        game.store.values["chiffrelune/data/limite"] = "5";
+        game.name = "autre";
+        Form1 &f = game.load();
+        QCOMPARE(f.Text3->Text(), QString("10"));
+    }
+
+    // ---- start and stop
+
+    void startAndStop_data()
+    {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("panelHiddenAtOnce");
+        QTest::newRow("Lent") << 0 << 500 << false;
+        QTest::newRow("Rapide") << 1 << 200 << false;
+        QTest::newRow("No Stress") << 2 << 0 << true;
+    }
+    void startAndStop()
+    {
+        QFETCH(int, speed);
+        QFETCH(int, interval);
+        QFETCH(bool, panelHiddenAtOnce);
+        GameFixture game;
+        Form1 &f = game.load();
+        f.Option2(qint16(speed)).setValue(true);
+        f.Command4->setVisible(true);
+        f.FraR->setVisible(true);
+        f.Command2_Click();
+        QCOMPARE(f.Timer1->Interval(), interval);
+        QVERIFY(f.Timer1->Enabled());
+        QCOMPARE(f.Timer1->isTicking(), interval > 0);
+        QCOMPARE(f.Command2->Caption(), QString("Arreter"));
+        QCOMPARE(f.Fraconf->Visible(), !panelHiddenAtOnce);
+        QVERIFY(!f.FraR->Visible());
+        QVERIFY(!f.Command4->Visible());
+        f.Fraconf->setVisible(true);
+        f.Command2_Click();
+        QVERIFY(!f.Timer1->Enabled());
+        QCOMPARE(f.Command2->Caption(), QString("Commencer"));
+        QCOMPARE(f.Fraconf->Visible(), !panelHiddenAtOnce);
+    }
+
+    void goalsAndSpeedsAreSeparateGroups()
+    {
+        GameFixture game;
+        Form1 &f = game.load();
+        f.Option2(1).setValue(true);
+        const std::pair<qint16, int> goals[] = {{1, 15}, {2, 20}, {4, 50}, {0, 10}};
+        for (auto [index, goal] : goals) {
+            QTest::mouseClick(f.Option1(index).widget(), Qt::LeftButton, {}, QPoint(6, 6));
+            f.Option1(index).setValue(true);
+            QCOMPARE(f.MAX.value(), goal);
+            QVERIFY(f.Option2(1).Value());
+        }
+        f.Option2(2).setValue(true);
+        QVERIFY(f.Option1(0).Value());
+        QVERIFY(!f.Option2(1).Value());
+    }
+
+    void speedChangeTakesEffectAtTheNextQuestion()
+    {
+        GameFixture game;
+        Form1 &f = game.load();
+        f.Command2_Click();
+        f.Option2(1).setValue(true);
+        QCOMPARE(f.Timer1->Interval(), 500);
+        f.NewQuestion();
+        QCOMPARE(f.Timer1->Interval(), 200);
+        QVERIFY(f.Timer1->Enabled());
+    }
+
+    void restartRunsTheTimerButKeepsTheCaption()
+    {
+        GameFixture game;
+        Form1 &f = game.load();
+        f.Command4->setVisible(true);
+        f.FraR->setVisible(true);
+        const int before = game.random.reseeds;
+        f.Command4_Click();
+        QVERIFY(game.random.reseeds > before);
+        QVERIFY(f.Timer1->Enabled());
+        QCOMPARE(f.Command2->Caption(), QString("Commencer"));
+        QVERIFY(!f.FraR->Visible());
+        QVERIFY(!f.Command4->Visible());
+    }
+
+    // ---- questions
+
+    void questionsKeepToTheirRules_data()
+    {
+        QTest::addColumn<QString>("lowest");
+        QTest::addColumn<QString>("highest");
+        QTest::addColumn<int>("avoid");
+        QTest::addColumn<int>("firstMin");
+        QTest::addColumn<int>("secondMin");
+        QTest::addColumn<int>("secondMax");
+        QTest::newRow("defaults") << "0" << "10" << 1 << 2 << 2 << 9;
+        QTest::newRow("avoid off") << "0" << "10" << 0 << 0 << 0 << 10;
+        QTest::newRow("tables 2 to 10, avoiding") << "2" << "10" << 1 << 2 << 2 << 9;
+        QTest::newRow("greyed counts as off") << "0" << "5" << 2 << 0 << 0 << 5;
+        QTest::newRow("table 11") << "3" << "11" << 0 << 0 << 3 << 11;
+        QTest::newRow("one table") << "7" << "7" << 1 << 2 << 7 << 7;
+    }
+    void questionsKeepToTheirRules()
+    {
+        QFETCH(QString, lowest);
+        QFETCH(QString, highest);
+        QFETCH(int, avoid);
+        QFETCH(int, firstMin);
+        QFETCH(int, secondMin);
+        QFETCH(int, secondMax);
+        GameFixture game;
+        game.store.values["chiffrelune/data/limite"] = highest;
+        game.store.values["chiffrelune/data/limiteb"] = lowest;
+        game.store.values["chiffrelune/data/zero"] = QString::number(avoid);
+        Form1 &f = game.load();
+        QSet<int> firsts, seconds;
+        int previous = f.oldRep.value();
+        float left = f.Text1->Left();
+        for (int n = 0; n < 400; ++n) {
+            f.R(qint16(n % 110)).setForeColor(Red);
+            f.NewQuestion();
+            const int first = int(LeadingNumber(f.Text1->Text()));
+            const int second = int(LeadingNumber(f.Text2->Text()));
+            QVERIFY(first >= firstMin && first <= 9);
+            QVERIFY(second >= secondMin && second <= secondMax);
+            if (avoid == 1)
+                QVERIFY(second != 10);
+            QVERIFY2(first * second != previous, qPrintable(QString("%1 x %2 after %3").arg(first).arg(second).arg(previous)));
+            QCOMPARE(f.oldRep.value(), first * second);
+            QVERIFY(f.Text1->Left() != left); // the boxes trade places every time
+            QCOMPARE(f.Text1->Left() + f.Text2->Left(), 450.0f + 2835.0f);
+            left = f.Text1->Left();
+            previous = first * second;
+            firsts << first;
+            seconds << second;
+        }
+        for (qint16 i = 0; i <= 109; ++i)
+            QCOMPARE(f.R(i).ForeColor(), Black);
+        QCOMPARE(*std::min_element(firsts.begin(), firsts.end()), firstMin);
+        QCOMPARE(*std::max_element(seconds.begin(), seconds.end()), secondMax);
+    }
+
+    void questionsReseedBeforeEveryAttempt()
+    {
+        GameFixture game;
+        Form1 &f = game.load();
+        f.oldRep = 12;
+        game.random.script.clear();
+        game.random.queueQuestion(3, 4, 11); // same product as before: rejected
+        game.random.queueQuestion(1, 5, 11); // factor 1 with avoid on: rejected
+        game.random.queueQuestion(6, 7, 11);
+        const int before = game.random.reseeds;
+        f.NewQuestion();
+        QCOMPARE(game.random.reseeds - before, 3);
+        QCOMPARE(f.Text1->Text(), QString("6"));
+        QCOMPARE(f.Text2->Text(), QString("7"));
+    }
+
+    void settingsWithoutAQuestionStillGiveOne_data()
+    {
+        QTest::addColumn<QString>("lowest");
+        QTest::addColumn<QString>("highest");
+        QTest::addColumn<int>("avoid");
+        QTest::addColumn<int>("secondMin");
+        QTest::addColumn<int>("secondMax");
+        QTest::newRow("lowest above highest") << "8" << "5" << 1 << 5 << 8;
+        QTest::newRow("tables 0 to 0") << "0" << "0" << 0 << 0 << 0;
+        QTest::newRow("highest 1 with avoid") << "0" << "1" << 1 << 0 << 1;
+        QTest::newRow("tables 10 to 10 with avoid") << "10" << "10" << 1 << 10 << 10;
+        QTest::newRow("negative tables") << "-5" << "-3" << 0 << 0 << 0;
+        QTest::newRow("huge lowest") << "99999" << "4" << 1 << 4 << 11;
+    }
+    void settingsWithoutAQuestionStillGiveOne()
+    {
+        QFETCH(QString, lowest);
+        QFETCH(QString, highest);
+        QFETCH(int, avoid);
+        QFETCH(int, secondMin);
+        QFETCH(int, secondMax);
+        GameFixture game;
+        game.store.values["chiffrelune/data/limite"] = highest;
+        game.store.values["chiffrelune/data/limiteb"] = lowest;
+        game.store.values["chiffrelune/data/zero"] = QString::number(avoid);
+        Form1 &f = game.load();
+        for (int n = 0; n < 30; ++n) {
+            f.NewQuestion();
+            const int second = int(LeadingNumber(f.Text2->Text()));
+            QVERIFY2(second >= secondMin && second <= secondMax, qPrintable(f.Text2->Text()));
+            QCOMPARE(f.oldRep.value(), product(f));
+        }
+    }
+
+    void relaxedRulesKeepWhatStillHolds()
+    {
+        GameFixture game;
+        // Tables 0 to 0 admit only the product 0: the previous product must give way, nothing else.
+        game.store.values["chiffrelune/data/limite"] = "0";
+        game.store.values["chiffrelune/data/limiteb"] = "0";
+        game.store.values["chiffrelune/data/zero"] = "0";
+        Form1 &f = game.load();
+        f.NewQuestion();
+        QCOMPARE(f.Text2->Text(), QString("0"));
+        // With tables 2 to 3 and avoid on, only the previous product is relaxed when it is all that is left.
+        f.Check1->setValue(1);
+        f.Limite = 3;
+        f.LimiteB = 2;
+        for (int n = 0; n < 50; ++n) {
+            f.NewQuestion();
+            QVERIFY(LeadingNumber(f.Text1->Text()) >= 2);
+            QCOMPARE(f.Text2->Text(), QString("2"));
+        }
+    }
+
+    // ---- answers
+
+    void penalty_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("10") << 10 << 0;
+        QTest::newRow("11") << 11 << 1;
+        QTest::newRow("25") << 25 << 15;
+    }
+    void penalty()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        GameFixture game;
+        Form1 &f = game.load();
+        f.Option1(4).setValue(true); // goal 50, so that 25 points do not win
+        startPlaying(f);
+        f.BR = Int16::checked(before);
+        f.MR = 2;
+        pose(f, 3, 4);
+        f.R_Click(13);
+        QCOMPARE(f.BR.value(), after);
+        QCOMPARE(f.MR.value(), 3);
+    }
+
+    void rightAnswer()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        startPlaying(f);
+        f.Command2_Click(); // stopped mid-way: the answer is judged and runs the timer again
+        QVERIFY(!f.Timer1->Enabled());
+        f.BR = 5;
+        f.Label6->setWidth(1200);
+        pose(f, 7, 6);
+        const double before = game.clock.now;
+        QTest::mouseClick(f.R(42).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.BR.value(), 6);
+        QCOMPARE(f.MR.value(), 0);
+        QVERIFY(!f.FraR->Visible());
+        QCOMPARE(game.clock.now, before); // no pause
+        QVERIFY(product(f) != 42);
+        QCOMPARE(f.Label6->Width(), 0.0f);
+        QVERIFY(f.Timer1->Enabled());
+        QCOMPARE(f.Command2->Caption(), QString("Arreter"));
+        QCOMPARE(f.focusWidget(), f.dummy->widget());
+        QCOMPARE(game.stacker.calls, std::vector<bool>{true});
+        QVERIFY(!f.Command1->Visible());
+        QCOMPARE(f.Label1->Caption(), QString("6 bonnes réponses. "));
+    }
+
+    void wrongAnswerShowsTheCorrection_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("rowOfFrame");
+        QTest::newRow("product 60 below") << 6 << 10 << 59 << 90;
+        QTest::newRow("product 61 above") << 61 << 1 << 60 << 20;
+        QTest::newRow("7 x 6") << 7 << 6 << 41 << 90;
+        QTest::newRow("time-out") << 9 << 8 << int(TimeOut) << 20;
+    }
+    void wrongAnswerShowsTheCorrection()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, answer);
+        QFETCH(int, rowOfFrame);
+        GameFixture game;
+        Form1 &f = game.show();
+        startPlaying(f);
+        f.Text1->setLeft(2835); // the first factor shown on the right still comes first
+        pose(f, first, second);
+        const int p = first * second;
+        // What the window shows during the pause, seen from inside it.
+        bool frameShown = false, cellGreen = false;
+        QString caption;
+        float top = 0;
+        game.clock.now = 1000;
+        QTimer::singleShot(0, [&] {
+            frameShown = f.FraR->Visible();
+            cellGreen = f.R(qint16(p)).BackColor() == Green;
+            caption = f.Label7->Caption();
+            top = f.FraR->Top();
+        });
+        f.R_Click(qint16(answer));
+        QVERIFY(frameShown);
+        QVERIFY(cellGreen);
+        QCOMPARE(caption, QString("%1 X %2 = %3").arg(first).arg(second).arg(p));
+        QCOMPARE(top, f.R(qint16(rowOfFrame)).Top());
+        QVERIFY2(std::abs(game.clock.now - 1003) < 0.02, qPrintable(QString::number(game.clock.now, 'f', 3)));
+        QVERIFY(!f.FraR->Visible());
+        QCOMPARE(f.R(qint16(p)).BackColor(), White);
+        QCOMPARE(f.MR.value(), 1);
+        QCOMPARE(f.Label1->Caption(), QString("0 bonne réponse. 1 mauvaise réponse."));
+    }
+
+    void clickWhilePanelShownStartsTheGame()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        pose(f, 3, 4);
+        QTest::mouseClick(f.R(12).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.BR.value(), 0);
+        QCOMPARE(f.MR.value(), 0);
+        QVERIFY(f.Timer1->Enabled());
+        QCOMPARE(f.Command2->Caption(), QString("Arreter"));
+        QVERIFY(game.stacker.calls.empty());
+        QVERIFY(f.Fraconf->Visible());
+    }
+
+    void waitEndsOnBothConditions_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::newRow("afternoon") << 50000.0 << 50003.0;
+        QTest::newRow("across midnight") << 86398.0 << 0.0;
+        QTest::newRow("just after midnight") << 5.0 << 5.0;
+    }
+    void waitEndsOnBothConditions()
+    {
+        QFETCH(double, start);
+        QFETCH(double, end);
+        GameFixture game;
+        game.clock.now = start;
+        bool dispatched = false;
+        QTimer::singleShot(0, [&] { dispatched = true; });
+        game->Wait(3);
+        QVERIFY(!dispatched);
+        QVERIFY2(std::abs(game.clock.now - end) < 0.02, qPrintable(QString::number(game.clock.now)));
+        if (start < 86000)
+            QVERIFY(game.clock.sleeps == 0 || game.clock.sleeps >= 299); // short steps, 10 ms each
+    }
+
+    // ---- score, win and loss
+
+    void scoreLine_data()
+    {
+        QTest::addColumn<int>("good");
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one good") << 1 << 0 << "1 bonne réponse. ";
+        QTest::newRow("two good") << 2 << 0 << "2 bonnes réponses. ";
+        QTest::newRow("none good, one bad") << 0 << 1 << "0 bonne réponse. 1 mauvaise réponse.";
+        QTest::newRow("12 and 3") << 12 << 3 << "12 bonnes réponses. 3 mauvaises réponses.";
+        QTest::newRow("both zero leaves it") << 0 << 0 << "before";
+    }
+    void scoreLine()
+    {
+        QFETCH(int, good);
+        QFETCH(int, bad);
+        QFETCH(QString, line);
+        GameFixture game;
+        Form1 &f = game.load();
+        f.Option1(4).setValue(true);
+        f.Label1->setCaption("before");
+        f.BR = Int16::checked(good);
+        f.MR = Int16::checked(bad);
+        f.UpdateScore();
+        QCOMPARE(f.Label1->Caption(), line);
+    }
+
+    void gauges_data()
+    {
+        QTest::addColumn<int>("goal");
+        QTest::addColumn<int>("good");
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<float>("greenTop");
+        QTest::addColumn<float>("redTop");
+        QTest::newRow("goal 10") << 0 << 1 << 3 << 3132.0f << 2436.0f;
+        QTest::newRow("goal 15") << 1 << 1 << 14 << 3248.0f << 232.0f;
+        QTest::newRow("goal 15, 7 points") << 1 << 7 << 0 << 1856.0f << 3480.0f;
+        QTest::newRow("goal 50") << 4 << 49 << 1 << float(3480 - 3480.0 / 50 * 49) << float(3480 - 3480.0 / 50);
+    }
+    void gauges()
+    {
+        QFETCH(int, goal);
+        QFETCH(int, good);
+        QFETCH(int, bad);
+        GameFixture game;
+        Form1 &f = game.load();
+        f.Option1(qint16(goal)).setValue(true);
+        f.BR = Int16::checked(good);
+        f.MR = Int16::checked(bad);
+        f.UpdateScore();
+        QTEST(f.Label2->Top(), "greenTop");
+        QTEST(f.Label3->Top(), "redTop");
+    }
+
+    void winning_data()
+    {
+        QTest::addColumn<int>("speed");
+        QTest::newRow("Lent") << 0;
+        QTest::newRow("No Stress") << 2;
+    }
+    void winning()
+    {
+        QFETCH(int, speed);
+        GameFixture game;
+        Form1 &f = game.show();
+        f.Option2(qint16(speed)).setValue(true);
+        startPlaying(f);
+        f.BR = 9;
+        f.MR = 2;
+        pose(f, 4, 5);
+        const QString question = f.Text1->Text() + f.Text2->Text();
+        f.R_Click(20);
+        QCOMPARE(f.BR.value(), 0);
+        QCOMPARE(f.MR.value(), 0);
+        QCOMPARE(f.Label1->Caption(), QString("10 bonnes réponses. 2 mauvaises réponses."));
+        QCOMPARE(f.Label7->Caption(), QString("Tu as gagné !"));
+        QVERIFY(f.FraR->Visible());
+        QVERIFY(f.FrPoke->Visible());
+        QVERIFY(!f.Timer1->Enabled());
+        QCOMPARE(f.Command2->Caption(), QString("Commencer"));
+        QVERIFY(f.Command4->Visible());
+        QCOMPARE(f.Fraconf->Visible(), speed != 2);
+        QVERIFY(f.Command1->Visible());
+        QCOMPARE(game.stacker.calls, (std::vector<bool>{true, false}));
+        QCOMPARE(f.Label2->Top(), f.Picture1->Height());
+        QCOMPARE(f.Label3->Top(), f.Picture2->Height());
+        QCOMPARE(f.Text1->Text() + f.Text2->Text(), question); // no question drawn at the end
+        // The win picture goes away with a click on it, not on its frame.
+        QTest::mouseClick(f.FrPoke->widget(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(f.FrPoke->Visible());
+        QTest::mouseClick(f.Image2->widget(), Qt::LeftButton, {}, QPoint(50, 50));
+        QVERIFY(!f.FrPoke->Visible());
+    }
+
+    void losing()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        startPlaying(f);
+        f.BR = 3;
+        f.MR = 9;
+        pose(f, 4, 5);
+        f.R_Click(21);
+        QCOMPARE(f.Label7->Caption(), QString("T'as perdu !!!"));
+        QCOMPARE(f.Label1->Caption(), QString("0 bonne réponse. 10 mauvaises réponses."));
+        QVERIFY(f.FraR->Visible());
+        QVERIFY(!f.FrPoke->Visible());
+        QVERIFY(!f.Command4->Visible());
+        QVERIFY(!f.Timer1->Enabled());
+        QCOMPARE(f.Command2->Caption(), QString("Commencer"));
+        QVERIFY(f.isLocked());
+        QVERIFY(!f.Command1->Visible());
+        QVERIFY(!f.Fraconf->Visible());
+        QCOMPARE(f.BR.value() + f.MR.value(), 0);
+        // The next click is judged against the question still shown, and runs the timer.
+        pose(f, 2, 3);
+        f.R_Click(6);
+        QCOMPARE(f.BR.value(), 1);
+        QVERIFY(f.Timer1->Enabled());
+        QCOMPARE(f.Command2->Caption(), QString("Arreter"));
+    }
+
+    void bothCountersAtTheGoalWin()
+    {
+        GameFixture game;
+        Form1 &f = game.load();
+        f.BR = 12;
+        f.MR = 11;
+        f.UpdateScore();
+        QCOMPARE(f.Label7->Caption(), QString("Tu as gagné !"));
+    }
+
+    // ---- lock and quit
+
+    void lockStates()
+    {
+        GameFixture game;
+        Form1 &f = game.load();
+        f.SetLock(true);
+        f.SetLock(true);
+        QVERIFY(!f.Fraconf->Visible() && !f.Command1->Visible());
+        QVERIFY(game.stacker.above);
+        f.SetLock(false);
+        f.SetLock(false);
+        QVERIFY(f.Fraconf->Visible() && f.Command1->Visible());
+        QVERIFY(!game.stacker.above);
+        QCOMPARE(game.stacker.calls, (std::vector<bool>{true, true, false, false}));
+    }
+
+    void gestureOnTheRedGauge_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("onBar");
+        QTest::addColumn<bool>("unlocks");
+        QTest::newRow("no modifier") << int(Qt::NoModifier) << true << false;
+        QTest::newRow("shift on bar") << int(Qt::ShiftModifier) << true << true;
+        QTest::newRow("ctrl on bar") << int(Qt::ControlModifier) << true << true;
+        QTest::newRow("alt on box") << int(Qt::AltModifier) << false << true;
+        QTest::newRow("shift on box") << int(Qt::ShiftModifier) << false << true;
+        QTest::newRow("no modifier on box") << int(Qt::NoModifier) << false << false;
+    }
+    void gestureOnTheRedGauge()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, onBar);
+        QFETCH(bool, unlocks);
+        GameFixture game;
+        Form1 &f = game.show();
+        f.SetLock(true);
+        QWidget *target = onBar ? f.Label3->widget() : f.Picture2->widget();
+        const QPoint where = onBar ? QPoint(10, 20) : QPoint(10, 5); // the bar starts 94 px down
+        QTest::mousePress(target, Qt::RightButton, Qt::KeyboardModifiers(modifiers), where);
+        QCOMPARE(!f.isLocked(), unlocks);
+        QCOMPARE(f.Fraconf->Visible(), unlocks);
+        QCOMPARE(f.Command1->Visible(), unlocks);
+        QCOMPARE(game.stacker.above, !unlocks);
+    }
+
+    void gestureShowsThePanelHiddenByPlay()
+    {
+        GameFixture game;
+        Form1 &f = game.load();
+        startPlaying(f);
+        f.Label3_MouseDown(1, 1, 0, 0);
+        QVERIFY(f.Fraconf->Visible());
+        QVERIFY(f.Command1->Visible());
+        f.Timer1_Timer();
+        QVERIFY(!f.Fraconf->Visible());
+        QVERIFY(f.Command1->Visible());
+    }
+
+    void quitSavesTheHintOption()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        f.Check2->setValue(0);
+        QTest::mouseClick(f.Command1->widget(), Qt::LeftButton);
+        QCOMPARE(game.store.writes, QStringList{"aide=0"});
+        QCOMPARE(game.endedWith, 0);
+        QVERIFY(!f.isVisible());
+        // The next start opens with the hint option clear.
+        GameFixture next;
+        next.store.values = game.store.values;
+        QCOMPARE(next.load().Check2->Value(), 0);
+    }
+
+    void closeIsRefusedWhileLocked()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        f.SetLock(true);
+        QVERIFY(!f.close());
+        QVERIFY(f.isVisible());
+        f.SetLock(false);
+        QVERIFY(f.close());
+        QVERIFY(game.store.writes.isEmpty()); // another way out does not save the hint option
+    }
+
+    // ---- whole games through the mouse
+
+    void wholeGamesByMouse_data()
+    {
+        QTest::addColumn<bool>("win");
+        QTest::newRow("win") << true;
+        QTest::newRow("loss") << false;
+    }
+    void wholeGamesByMouse()
+    {
+        QFETCH(bool, win);
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(f.Command2->widget(), Qt::LeftButton);
+        f.Timer1->setEnabled(false); // ticks are the test's to give
+        f.Timer1_Timer();
+        f.Timer1->setEnabled(true);
+        const QStringList endings = {"Tu as gagné !", "T'as perdu !!!"};
+        int answers = 0;
+        while (answers < 40 && !endings.contains(f.Label7->Caption())) {
+            const int p = product(f);
+            const int answer = win ? p : (p + 1) % 110;
+            QTest::mouseClick(f.R(qint16(answer)).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            ++answers;
+        }
+        QCOMPARE(answers, 10);
+        QCOMPARE(f.Label7->Caption(), win ? QString("Tu as gagné !") : QString("T'as perdu !!!"));
+        QCOMPARE(f.Label1->Caption(), win ? QString("10 bonnes réponses. ") : QString("0 bonne réponse. 10 mauvaises réponses."));
+        QCOMPARE(f.FrPoke->Visible(), win);
+        QCOMPARE(f.isLocked(), !win);
+        QVERIFY(!f.Timer1->Enabled());
+        QCOMPARE(game.clock.now - 12 * 3600.0 >= (win ? 0 : 30), true); // ten corrections of three seconds
+    }
+};
+
+QTEST_MAIN(TestGame)
+#include "tst_game.moc"
