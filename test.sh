@@ -10,5 +10,5 @@ build_in build
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$jobs"
 
 build_in build-sanitize -DCHIFFRELUNE_SANITIZE=ON
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$jobs" -LE e2e

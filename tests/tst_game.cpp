@@ -411,7 +411,8 @@ private slots:
         QString caption;
         float top = 0;
         game.clock.now = 1000;
-        QTimer::singleShot(0, [&] {
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
             frameShown = f.FraR->Visible();
             cellGreen = f.R(qint16(p)).BackColor() == Green;
             caption = f.Label7->Caption();
@@ -458,7 +459,8 @@ private slots:
         GameFixture game;
         game.clock.now = start;
         bool dispatched = false;
-        QTimer::singleShot(0, [&] { dispatched = true; });
+        QObject guard; // the event is still pending when the test ends
+        QTimer::singleShot(0, &guard, [&] { dispatched = true; });
         game->Wait(3);
         QVERIFY(!dispatched);
         QVERIFY2(std::abs(game.clock.now - end) < 0.02, qPrintable(QString::number(game.clock.now)));
