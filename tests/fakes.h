@@ -103,6 +103,14 @@ public:
     }
 };
 
+// Puts first × second on display, as a question drawn by the game would be.
+inline void pose(Form1 &f, int first, int second)
+{
+    f.Text1->setText(QString::number(first));
+    f.Text2->setText(QString::number(second));
+    f.oldRep = Int16::checked(first * second);
+}
+
 // A window on stand-in services; Form_Load has not run unless load() is called.
 struct GameFixture
 {

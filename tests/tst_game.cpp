@@ -11,14 +11,6 @@ using namespace ctl;
 
 namespace {
 
-// Puts first × second on display, as a question drawn by the game would be.
-void pose(Form1 &f, int first, int second)
-{
-    f.Text1->setText(QString::number(first));
-    f.Text2->setText(QString::number(second));
-    f.oldRep = Int16::checked(first * second);
-}
-
 // Leaves the configuration panel behind: the game runs and answers are judged.
 void startPlaying(Form1 &f)
 {

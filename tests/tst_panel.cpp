@@ -11,13 +11,6 @@ using namespace ctl;
 
 namespace {
 
-void pose(Form1 &f, int first, int second)
-{
-    f.Text1->setText(QString::number(first));
-    f.Text2->setText(QString::number(second));
-    f.oldRep = Int16::checked(first * second);
-}
-
 QList<int> cellsColoured(Form1 &f, OleColor colour)
 {
     QList<int> cells;
