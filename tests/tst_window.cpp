@@ -3,6 +3,7 @@
 
 #include "fakes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -211,6 +212,20 @@ private slots:
         const QRect bar = f.Label6->widget()->geometry().intersected(f.Frame2->widget()->rect());
         QCOMPARE(bar.left(), 0);
         QCOMPARE(bar.width(), 60 / 15);
+    }
+
+    void keyboardOrder()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), f.Text1->widget());
+        // The next controls in the tab order that can take the focus.
+        for (Control *next : {static_cast<Control *>(f.Text2), static_cast<Control *>(f.Command1),
+                              static_cast<Control *>(f.Command2)}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next->widget());
+        }
     }
 
     void gridIsBuilt()
