@@ -25,14 +25,19 @@ void Form1::R_Click(qint16 Index)
             FraR->setTop(R(20).Top());
         else
             FraR->setTop(R(90).Top());
-        const qint16 cell = Int16::from(p).value();
-        R(cell).setBackColor(Green);
+        // Factors typed into the question boxes can make a product without a
+        // cell: the correction is then shown without one, instead of ending the game.
+        const std::optional<qint16> index = ToInt16(p);
+        ctl::Label *cell = index && R.exists(*index) ? &R(*index) : nullptr;
+        if (cell)
+            cell->setBackColor(Green);
         Label7->setCaption(Text1->Text() + " X " + Text2->Text() + " = " + numberText(p));
         FraR->setVisible(true);
         QCoreApplication::processEvents(); // paint the correction before the pause
         Wait(3);
         FraR->setVisible(false);
-        R(cell).setBackColor(White);
+        if (cell)
+            cell->setBackColor(White);
     }
     UpdateScore();
     Label6->setWidth(0);

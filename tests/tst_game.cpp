@@ -4,6 +4,7 @@
 
 #include "fakes.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -420,6 +421,34 @@ private slots:
         QCOMPARE(f.R(qint16(p)).BackColor(), White);
         QCOMPARE(f.MR.value(), 1);
         QCOMPARE(f.Label1->Caption(), QString("0 bonne réponse. 1 mauvaise réponse."));
+    }
+
+    void typedFactorsWithoutACellDoNotEndTheGame_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("product above the grid") << "20" << "20 X 7 = 140";
+        QTest::newRow("product beyond 16 bits") << "99999" << "99999 X 7 = 699993";
+        QTest::newRow("negative product") << "-2" << "-2 X 7 = -14";
+    }
+    void typedFactorsWithoutACellDoNotEndTheGame()
+    {
+        QFETCH(QString, first);
+        GameFixture game;
+        Form1 &f = game.show();
+        startPlaying(f);
+        f.Text2->setText("7");
+        f.Text1->widget()->setFocus();
+        static_cast<QLineEdit *>(f.Text1->widget())->clear();
+        QTest::keyClicks(f.Text1->widget(), first);
+        QString shown;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] { shown = f.Label7->Caption(); });
+        f.R_Click(3);
+        QTEST(shown, "caption");
+        QCOMPARE(f.MR.value(), 1);
+        QCOMPARE(f.R(0).BackColor(), White);
+        QVERIFY(f.Timer1->Enabled());
     }
 
     void clickWhilePanelShownStartsTheGame()
