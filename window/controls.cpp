@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -72,6 +73,34 @@ private:
 
     Control *m_owner;
 };
+
+// Check and option boxes are 13 px high by design: their indicators must fit.
+class CompactIndicators : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return 13;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+QStyle *compactIndicators()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CompactIndicators;
+        style->setParent(qApp); // lives as long as the application
+    }
+    return style;
+}
 
 int toPixels(Twips twips) { return int(std::lround(twips / TwipsPerPixel)); }
 
@@ -426,6 +455,7 @@ CheckBox::CheckBox(Surface *container, const Design &design)
     : Control(new Hooked<QCheckBox>(this, container->client()), container, design)
 {
     QCheckBox *b = box();
+    b->setStyle(compactIndicators());
     b->setText(design.caption);
     b->setFocusPolicy(Qt::StrongFocus);
     if (design.fore) {
@@ -469,6 +499,7 @@ void CheckBox::setValue(int value)
 OptionButton::OptionButton(Surface *container, const Design &design)
     : Control(new Hooked<QRadioButton>(this, container->client()), container, design)
 {
+    radio()->setStyle(compactIndicators());
     radio()->setText(design.caption);
     radio()->setFocusPolicy(Qt::StrongFocus);
     // Qt's own exclusivity would join the options of nested containers.

@@ -8,7 +8,7 @@
 inline const QString ArialFace = QStringLiteral("Liberation Sans");
 inline const QString SansSerifFace = QStringLiteral("DejaVu Sans");
 inline const QString DialogFace = QStringLiteral("Liberation Sans");
-inline constexpr double DialogPoints = 8.25;
+inline constexpr int DialogPixels = 10;
 
 inline ctl::FontSpec arial(double points, bool bold = false, bool underline = false)
 {

@@ -34,7 +34,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     setWindowTitle(QStringLiteral("Chiffrelune..."));
     setWindowIcon(QIcon(QStringLiteral(":/assets/icon.ico")));
     QFont dialog(DialogFace);
-    dialog.setPixelSize(11);
+    dialog.setPixelSize(DialogPixels);
     setFont(dialog);
     setFixedSize(12555 / TwipsPerPixel, 6345 / TwipsPerPixel);
     buildControls();

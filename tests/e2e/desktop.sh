@@ -6,8 +6,8 @@
 # usage: desktop.sh PATH/TO/chiffrelune BUILD_DIR
 #
 # IceWM is used because it honours the Motif decoration and function hints and
-# says so in _NET_WM_ALLOWED_ACTIONS; openbox was measured to keep close,
-# minimise and maximise buttons (and actions) for the same window.
+# says so in _NET_WM_ALLOWED_ACTIONS; openbox was measured to still draw close,
+# minimise and maximise on the same window and to offer closing and minimising.
 
 set -euo pipefail
 
@@ -22,11 +22,11 @@ xvfb_pid='' wm_pid='' app_pid='' control_pid=''
 
 cleanup() {
     local pid
+    # One at a time, so that no client outlives the server.
     for pid in "$control_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
-    for pid in "$control_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
 }
@@ -39,7 +39,10 @@ ok() { passed=$((passed + 1)); printf 'ok - %s\n' "$1"; }
 not_ok() {
     failed=$((failed + 1))
     printf 'not ok - %s\n' "$1"
-    [ $# -lt 2 ] || printf '#   %s\n' "${@:2}"
+    local detail
+    for detail in "${@:2}"; do
+        [ -z "$detail" ] || printf '#   %s\n' "$detail"
+    done
 }
 check() { # check DESCRIPTION DETAIL COMMAND...
     local what=$1 detail=$2
@@ -52,17 +55,20 @@ finish() {
 }
 fatal() { not_ok "$@"; finish; }
 
-elapsed() { # seconds since an $EPOCHREALTIME value, one decimal
-    local now=${EPOCHREALTIME/[.,]/} then=${1/[.,]/}
-    printf '%d.%d' $(((now - then) / 1000000)) $(((now - then) % 1000000 / 100000))
+micros() { echo "${EPOCHREALTIME/[.,]/}"; }
+elapsed_ms() { echo $((($(micros) - ${1/[.,]/}) / 1000)); } # since an $EPOCHREALTIME value
+elapsed() { # the same in seconds, one decimal
+    local ms
+    ms=$(elapsed_ms "$1")
+    printf '%d.%d' $((ms / 1000)) $((ms % 1000 / 100))
 }
 
 # poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
 poll() {
-    local deadline=$((${EPOCHREALTIME/[.,]/} + ${1%.*} * 1000000))
+    local deadline=$(($(micros) + $1 * 1000000))
     shift
     until "$@"; do
-        [ "${EPOCHREALTIME/[.,]/}" -lt "$deadline" ] || return 1
+        [ "$(micros)" -lt "$deadline" ] || return 1
         sleep 0.1
     done
 }
@@ -72,6 +78,7 @@ poll() {
 export XAUTHORITY=$work/xauthority
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 # The server loads every cookie of the file, whatever display it names.
+: >"$XAUTHORITY"
 xauth -f "$XAUTHORITY" add :0 . "$cookie"
 # -displayfd lets the server take the first free display, without a race.
 Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x1024x24 \
@@ -83,7 +90,7 @@ export DISPLAY=:$(head -n1 "$work/display")
 xauth -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
 ok "Xvfb runs on $DISPLAY"
 
-# A private IceWM folder: neither the user's settings nor theirs to change.
+# A private IceWM folder: the user's own settings neither apply nor change.
 mkdir -p "$work/icewm" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 ICEWM_PRIVCFG=$work/icewm icewm >"$out/icewm.log" 2>&1 &
@@ -101,8 +108,8 @@ xdotool mousemove 0 0
 
 # --- helpers on windows and pixels -----------------------------------------
 
-visible_window() { # visible_window PID NAME_REGEX: prints the first match
-    xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n1
+visible_window() { # visible_window NAME_REGEX [PID]: prints the first match
+    xdotool search --all --onlyvisible ${2:+--pid "$2"} --name "$1" 2>/dev/null | head -n1
 }
 managed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [0-9]'; }
 # geometry ID: sets gx gy gw gh (client area on screen) and the frame extents
@@ -151,7 +158,7 @@ title_bar_ok() {
 xmessage -geometry 837x200+0+0 "control window" >/dev/null 2>&1 &
 control_pid=$!
 control_id=''
-control_mapped() { control_id=$(visible_window "$control_pid" '^xmessage$') && [ -n "$control_id" ] && managed "$control_id"; }
+control_mapped() { control_id=$(visible_window '^xmessage$') && [ -n "$control_id" ] && managed "$control_id"; }
 if poll 10 control_mapped; then
     shot control
     if title_bar_ok "$control_id" "$out/control.png"; then
@@ -174,7 +181,7 @@ XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work/runtime "$app" >"$out/app.log" 2>&
 app_pid=$!
 launched=$EPOCHREALTIME
 win=''
-app_mapped() { win=$(visible_window "$app_pid" '^Chiffrelune') && [ -n "$win" ] && managed "$win"; }
+app_mapped() { win=$(visible_window '^Chiffrelune' "$app_pid") && [ -n "$win" ] && managed "$win"; }
 poll 10 app_mapped || fatal "the window maps" "see $out/app.log"
 geometry "$win"
 ok "window \"$(xdotool getwindowname "$win")\" mapped after $(elapsed "$launched") s at $gx,$gy"
@@ -198,33 +205,34 @@ painted() { shot startup && [ "$(cell_hex "$out/startup.png" 0)" = FFFFFF ]; }
 poll 10 painted || not_ok "the grid is painted" "cell 0 is $(cell_hex "$out/startup.png" 0)"
 
 # 1. size
-check "client area is 837 x 423" "it is $gw x $gh" [ "$gw" = 837 ] [ "$gh" = 423 ]
-[ "$gw" = 837 ] && [ "$gh" = 423 ] || true
+size_ok() { [ "$gw" = 837 ] && [ "$gh" = 423 ]; }
+check "client area is 837 x 423" "it is $gw x $gh" size_ok
 
 # 2. what the window manager offers and draws
 allowed=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS)
-printf '#   %s\n' "$allowed"
-check "window manager offers moving" "$allowed" grep -q '_NET_WM_ACTION_MOVE\b' <<<"$allowed"
+offers() { grep -q "_NET_WM_ACTION_$1\b" <<<"$allowed"; }
+lacks() { ! offers "$1"; }
+check "window manager offers MOVE" "$allowed" offers MOVE
 for action in CLOSE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
-    check "window manager does not offer $action" "$allowed" \
-        eval "! grep -q '_NET_WM_ACTION_${action}\b' <<<\"\$allowed\""
+    check "window manager does not offer $action" "$allowed" lacks "$action"
 done
 if title_bar_ok "$win" "$out/startup.png"; then
     ok "title bar drawn with no button on its right ($title_detail)"
 else
     not_ok "title bar drawn with no button on its right" "$title_detail" "see $out/startup.png"
 fi
+convert "$out/startup.png" -crop "$((gw + fl + fr))x$((ft + 4))+$((gx - fl))+$((gy - ft))" +repage "$out/title-bar.png"
 
 # 3. hover: the cell under the mouse turns red, the one it left turns white
+hovered() {
+    shot "hover-$cell"
+    now=$(cell_hex "$out/hover-$cell.png" "$cell")
+    before=$(cell_hex "$out/hover-$cell.png" "$previous")
+    [ "$now" = FF0000 ] && [ "$before" = FFFFFF ]
+}
 previous=0
 for cell in 55 12 109; do
     point_at_cell "$cell"
-    hovered() {
-        shot "hover-$cell"
-        now=$(cell_hex "$out/hover-$cell.png" "$cell")
-        before=$(cell_hex "$out/hover-$cell.png" "$previous")
-        [ "$now" = FF0000 ] && [ "$before" = FFFFFF ]
-    }
     if poll 5 hovered; then
         ok "hover on cell $cell: it is red, cell $previous is white"
     else
@@ -258,14 +266,26 @@ else
 fi
 client=("$gw" "$gh" "$gx" "$gy")
 correction() { [ "$(count_colour "$out/$1.png" "${client[@]}" FF8000)" -gt 2000 ]; }
-correction_shown() { shot locked && correction locked; }
-correction_gone() { shot corrected && ! correction corrected; }
+correction_shown() { seen=$EPOCHREALTIME; shot locked && correction locked; }
+# Each screenshot is stamped before it is taken: the last one that still
+# shows the correction bounds from below how long it stayed.
+correction_gone() {
+    local taken=$EPOCHREALTIME
+    shot corrected
+    if correction corrected; then seen=$taken; return 1; fi
+    gone=$taken
+}
 if poll 3 correction_shown; then
     ok "a wrong answer shows the correction"
+    # The next look is 2 s after the click at the earliest, however slow the
+    # screenshots are: a pause much shorter than 3 s is then caught.
+    wait_ms=$((2000 - $(elapsed_ms "$judged")))
+    [ "$wait_ms" -le 0 ] || sleep "$((wait_ms / 1000)).$(printf '%03d' $((wait_ms % 1000)))"
     if poll 8 correction_gone; then
-        shown_for=$(elapsed "$judged")
-        check "the correction stays about 3 s (gone after $shown_for s)" "" \
-            eval "[ ${shown_for%.*} -ge 3 ] || [ ${shown_for/./} -ge 25 ]"
+        seen_ms=$(( (${seen/[.,]/} - ${judged/[.,]/}) / 1000 ))
+        gone_ms=$(( (${gone/[.,]/} - ${judged/[.,]/}) / 1000 ))
+        check "the correction stays more than 2 s (still shown at $seen_ms ms, gone at $gone_ms ms)" "" \
+            [ "$seen_ms" -ge 2000 ]
     else
         not_ok "the correction goes away" "see $out/corrected.png"
     fi
@@ -282,9 +302,12 @@ click_at "${gauge[@]}"
 # Events come in order: once this hover shows, the press has been handled.
 point_at_cell 55
 hover_after_press() { shot pressed && [ "$(cell_hex "$out/pressed.png" 55)" = FF0000 ]; }
-poll 5 hover_after_press || true
-sleep 0.3 # room for a window-manager round trip, were the lock released
-check "a press on the gauge without Shift keeps the lock" "$(state)" is_above
+if poll 5 hover_after_press; then
+    sleep 0.3 # room for a window-manager round trip, were the lock released
+    check "a press on the gauge without Shift keeps the lock" "$(state)" is_above
+else
+    not_ok "the program reacts again after the correction" "see $out/pressed.png"
+fi
 xdotool mousemove "$(sx "${gauge[0]}")" "$(sy "${gauge[1]}")"
 xdotool keydown shift mousedown 1 mouseup 1 keyup shift
 pressed=$EPOCHREALTIME
@@ -323,6 +346,7 @@ if poll 10 eval '! alive'; then
     app_pid=''
     check "Quitter ends the program after $(elapsed "$quit_clicked") s with status 0" "status $status" [ "$status" -eq 0 ]
     check "settings have aide=1 under [data]" "$ini: $(cat "$ini" 2>/dev/null)" has_aide
+    cp "$ini" "$out/" 2>/dev/null || true
 else
     not_ok "Quitter ends the program" "still running 10 s later"
 fi
