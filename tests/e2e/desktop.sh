@@ -3,7 +3,7 @@
 # the xcb platform, driven with xdotool and judged on what the X server holds
 # (window properties) and on screenshots (pixels).
 #
-# usage: desktop.sh PATH/TO/chiffrelune BUILD_DIR
+# usage: desktop.sh PATH/TO/chiffrelune BUILD_DIR PATH/TO/close_request
 #
 # IceWM is used because it honours the Motif decoration and function hints and
 # says so in _NET_WM_ALLOWED_ACTIONS; openbox was measured to still draw close,
@@ -13,7 +13,9 @@ set -euo pipefail
 
 app=$(realpath "$1")
 out=$(realpath -m "$2")/e2e
-unset QT_QPA_PLATFORM
+close_request=$(realpath "$3")
+# The desktop's link handler is found on the PATH; no browser may stand before it.
+unset QT_QPA_PLATFORM BROWSER DEFAULT_BROWSER
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -177,7 +179,12 @@ control_pid=''
 
 config=$work/config
 ini=$config/$(basename "$app").ini
-XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work/runtime "$app" >"$out/app.log" 2>&1 &
+# A stand-in for the desktop's xdg-open, first on the PATH: it records what it is asked to open.
+mkdir -p "$work/bin"
+opened=$work/opened
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+PATH=$work/bin:$PATH XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work/runtime "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 launched=$EPOCHREALTIME
 win=''
@@ -292,6 +299,10 @@ if poll 3 correction_shown; then
 else
     not_ok "a wrong answer shows the correction" "see $out/locked.png"
 fi
+"$close_request" "$win"
+sleep 0.3 # the request is on its way: a window that obeyed it would be gone now
+still_there() { alive && [ -n "$(visible_window '^Chiffrelune' "$app_pid")" ]; }
+check "a close request is refused while locked" "the window went away" still_there
 quit_button=(54 57 "$(sx 288)" "$(sy 352)")
 hidden=$(differing "${quit_button[@]}" "$out/startup.png" "$out/locked.png")
 check "Quitter is hidden while locked" "$hidden pixels differ from startup" [ "$hidden" -gt 500 ]
@@ -331,6 +342,12 @@ help_covers() {
     done
 }
 check "help covers cells ${covered_cells[*]}" "see $out/help.png" poll 5 help_covers
+# The two links go to the desktop's handler, the mail subject percent-encoded.
+click_at 650 397
+click_at 384 400
+expected_links=$(printf 'mailto:auteur@example.org?subject=%s%%20V1.0.0\nhttps://example.org/' "$(basename "$app")")
+links_opened() { [ "$(cat "$opened" 2>/dev/null)" = "$expected_links" ]; }
+check "the links open the mail and the web address" "opened: $(cat "$opened" 2>/dev/null)" poll 5 links_opened
 click_at 775 386
 help_closed() { shot help-closed && [ "$(cell_hex "$out/help-closed.png" 0)" = FFFFFF ]; }
 check "Fermer closes the help" "see $out/help-closed.png" poll 5 help_closed
