@@ -29,7 +29,6 @@ Services Services::desktop()
     services.stacker = &stacker;
     services.links = &links;
     services.appName = [] { return applicationNameOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); };
-    services.appFolder = [] { return QCoreApplication::applicationDirPath(); };
     services.endProgram = [](int status) { QCoreApplication::exit(status); };
     return services;
 }

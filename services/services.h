@@ -21,8 +21,6 @@ struct Services
     LinkOpener *links = nullptr;
     // The executable's file name without extension, read afresh at each call.
     std::function<QString()> appName;
-    // The executable's folder.
-    std::function<QString()> appFolder;
     // Ends the program with an exit status.
     std::function<void(int)> endProgram;
 

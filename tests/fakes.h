@@ -132,7 +132,6 @@ struct GameFixture
         services.stacker = &stacker;
         services.links = &opener;
         services.appName = [this] { return name; };
-        services.appFolder = [] { return QStringLiteral("/opt/chiffrelune"); };
         services.endProgram = [this](int status) { endedWith = status; };
         form = std::make_unique<Form1>(services);
     }

@@ -87,7 +87,6 @@ private slots:
         services.stacker = &game.stacker;
         services.links = &game.opener;
         services.appName = [] { return QStringLiteral("chiffrelune"); };
-        services.appFolder = [] { return QString(); };
         services.endProgram = [](int) {};
         {
             Form1 form(services);

@@ -215,15 +215,15 @@ void Control::applyGeometry()
     m_widget->setGeometry(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void Control::applyFont(const FontSpec &spec)
+void Control::applyFont(const FontSpec &wanted)
 {
-    if (spec.family.isEmpty())
+    if (wanted.family.isEmpty())
         return;
-    QFont font(spec.family);
+    QFont font(wanted.family);
     // Sizes are for 96 dots per inch, the scale of the twips.
-    font.setPixelSize(int(std::lround(spec.points * 96.0 / 72.0)));
-    font.setBold(spec.bold);
-    font.setUnderline(spec.underline);
+    font.setPixelSize(int(std::lround(wanted.points * 96.0 / 72.0)));
+    font.setBold(wanted.bold);
+    font.setUnderline(wanted.underline);
     m_widget->setFont(font);
 }
 

@@ -8,7 +8,7 @@
 class RuntimeError : public std::runtime_error
 {
 public:
-    enum Number { Overflow = 6, SubscriptOutOfRange = 9, TypeMismatch = 13, NoSuchElement = 340 };
+    enum Number { Overflow = 6, TypeMismatch = 13, NoSuchElement = 340 };
 
     RuntimeError(Number number, const std::string &what)
         : std::runtime_error(what), m_number(number) {}
