@@ -405,6 +405,10 @@ private slots:
         QCOMPARE(f.MR.value(), 1);
         QVERIFY(f.FRAAP->Visible());
         QVERIFY(f.Timer1->isTicking());
+        f.Command5_Click();
+        QVERIFY(!f.FRAAP->Visible());
+        QVERIFY(f.Timer1->isTicking());
+        QCOMPARE(f.Command2->Caption(), QString("Arreter"));
     }
 
     void links_data()
