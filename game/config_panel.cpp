@@ -20,8 +20,9 @@ void Form1::Text4_Change()
     if (!CharGe)
         return;
     LimiteB = saturatedInt16(LeadingNumber(Text4->Text()));
-    if (LimiteB > Int16(saturatedInt16(double(Limite.value()) - 1)))
-        Text4->setText(QString::number(saturatedInt16(double(Limite.value()) - 1)));
+    const Int16 highest = saturatedInt16(Limite.value() - 1.0); // -32768 stays -32768
+    if (LimiteB > highest)
+        Text4->setText(QString::number(highest.value()));
     if (LimiteB > 2)
         NewQuestion();
     if (LimiteB > 11)
