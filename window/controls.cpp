@@ -227,14 +227,19 @@ void Control::applyFont(const FontSpec &wanted)
     m_widget->setFont(font);
 }
 
+void Control::paintColour(int role, OleColor colour)
+{
+    QPalette palette = m_widget->palette();
+    palette.setColor(QPalette::ColorRole(role), toQColor(colour));
+    m_widget->setPalette(palette);
+}
+
 void Control::setPaletteColour(int role, OleColor colour, OleColor &stored)
 {
     if (colour == stored)
         return; // no repaint for a colour that does not change
     stored = colour;
-    QPalette palette = m_widget->palette();
-    palette.setColor(QPalette::ColorRole(role), toQColor(colour));
-    m_widget->setPalette(palette);
+    paintColour(role, colour);
 }
 
 void Control::setLeft(Twips left) { move(left, m_top, m_width, m_height); }
@@ -302,10 +307,10 @@ Label::Label(Surface *container, const Design &design)
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
     l->setAutoFillBackground(!design.transparent);
-    m_back = ~design.back.value_or(systemColour(SystemColour::ButtonFace));
-    setBackColor(design.back.value_or(systemColour(SystemColour::ButtonFace)));
-    m_fore = ~design.fore.value_or(systemColour(SystemColour::ButtonText));
-    setForeColor(design.fore.value_or(systemColour(SystemColour::ButtonText)));
+    m_back = design.back.value_or(systemColour(SystemColour::ButtonFace));
+    paintColour(QPalette::Window, m_back);
+    m_fore = design.fore.value_or(systemColour(SystemColour::ButtonText));
+    paintColour(QPalette::WindowText, m_fore);
 }
 
 QLabel *Label::label() const { return static_cast<QLabel *>(m_widget); }
@@ -396,8 +401,7 @@ Frame::Frame(Surface *container, const Design &design)
     : Control(new Hooked<QWidget>(this, container->client()), container, design), m_surface(m_widget)
 {
     m_widget->setAutoFillBackground(true);
-    m_back = ~design.back.value_or(systemColour(SystemColour::ButtonFace));
-    setPaletteColour(QPalette::Window, design.back.value_or(systemColour(SystemColour::ButtonFace)), m_back);
+    paintColour(QPalette::Window, design.back.value_or(systemColour(SystemColour::ButtonFace)));
 }
 
 // ---- PictureBox
@@ -411,8 +415,7 @@ PictureBox::PictureBox(Surface *container, const Design &design)
     m_client->setAutoFillBackground(true);
     const int border = design.border == Border::Flat ? 1 : 0;
     m_client->setGeometry(m_widget->rect().adjusted(border, border, -border, -border));
-    m_back = ~design.back.value_or(systemColour(SystemColour::ButtonFace));
-    setPaletteColour(QPalette::Window, design.back.value_or(systemColour(SystemColour::ButtonFace)), m_back);
+    paintColour(QPalette::Window, design.back.value_or(systemColour(SystemColour::ButtonFace)));
     // Presses on the inner area reach the picture box: a plain widget passes them up.
     m_client->setPalette(m_widget->palette());
 }

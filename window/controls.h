@@ -137,6 +137,7 @@ protected:
     Control(QWidget *widget, Surface *container, const Design &design);
     void applyGeometry();
     void applyFont(const FontSpec &font);
+    void paintColour(int role, OleColor colour);
     void setPaletteColour(int role, OleColor colour, OleColor &stored);
     // Lightweight controls make their own click out of press and release.
     virtual bool synthesisesClick() const { return false; }
@@ -207,7 +208,6 @@ public:
 
 private:
     Surface m_surface;
-    OleColor m_back = 0;
 };
 
 class PictureBox : public Control
@@ -221,7 +221,6 @@ public:
 private:
     QWidget *m_client;
     Surface m_surface;
-    OleColor m_back = 0;
 };
 
 class CommandButton : public Control
