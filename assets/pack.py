@@ -44,35 +44,29 @@ def icon_image(pixels, size, bits):
     if bits == 4:
         palette = list(VGA16)
         cache = {}
-        index = []
-        for p, solid in zip(pixels, opaque):
-            if not solid:
-                index.append(0)
-                continue
-            c = p[:3]
+
+        def lookup(c):
             if c not in cache:
                 cache[c] = nearest(c, palette)
-            index.append(cache[c])
+            return cache[c]
     elif bits == 8:
         # Entry 0 stays black: under a set AND bit a black XOR pixel leaves
         # the screen untouched, which is what makes those pixels transparent.
         palette = [(0, 0, 0)]
         where = {(0, 0, 0): 0}
-        index = []
-        for p, solid in zip(pixels, opaque):
-            if not solid:
-                index.append(0)
-                continue
-            c = p[:3]
+
+        def lookup(c):
             if c not in where:
                 where[c] = len(palette)
                 palette.append(c)
-            index.append(where[c])
+            return where[c]
+    else:
+        fail("bit depth must be 4 or 8")
+    index = [lookup(p[:3]) if solid else 0 for p, solid in zip(pixels, opaque)]
+    if bits == 8:
         if len(palette) > 256:
             fail("%d colours, quantize to 255 first" % (len(palette) - 1))
         palette += [(0, 0, 0)] * (256 - len(palette))
-    else:
-        fail("bit depth must be 4 or 8")
 
     xor_stride = ((size * bits + 31) // 32) * 4
     and_stride = ((size + 31) // 32) * 4
