@@ -51,9 +51,12 @@ void DesktopWindowStacker::setAbove(QWidget *window, bool above)
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = xcb_window_t(window->winId());
-    event.type = atom(connection, "_NET_WM_STATE");
+    // Looked up once: every judged answer locks again, and each look-up is a round trip.
+    static const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
+    static const xcb_atom_t stateAbove = atom(connection, "_NET_WM_STATE_ABOVE");
+    event.type = state;
     event.data.data32[0] = above ? 1 : 0; // add or remove
-    event.data.data32[1] = atom(connection, "_NET_WM_STATE_ABOVE");
+    event.data.data32[1] = stateAbove;
     event.data.data32[3] = 1; // from an application
     xcb_send_event(connection, 0, rootOf(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

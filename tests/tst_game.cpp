@@ -469,9 +469,10 @@ private slots:
     {
         QTest::addColumn<double>("start");
         QTest::addColumn<double>("end");
-        QTest::newRow("afternoon") << 50000.0 << 50003.0;
-        QTest::newRow("across midnight") << 86398.0 << 0.0;
-        QTest::newRow("just after midnight") << 5.0 << 5.0;
+        QTest::addColumn<int>("steps"); // of 10 ms each
+        QTest::newRow("afternoon") << 50000.0 << 50003.0 << 300;
+        QTest::newRow("across midnight") << 86398.0 << 0.0 << 200;
+        QTest::newRow("just after midnight") << 5.0 << 5.0 << 0;
     }
     void waitEndsOnBothConditions()
     {
@@ -485,8 +486,8 @@ private slots:
         game->Wait(3);
         QVERIFY(!dispatched);
         QVERIFY2(std::abs(game.clock.now - end) < 0.02, qPrintable(QString::number(game.clock.now)));
-        if (start < 86000)
-            QVERIFY(game.clock.sleeps == 0 || game.clock.sleeps >= 299); // short steps, 10 ms each
+        QFETCH(int, steps);
+        QVERIFY2(std::abs(game.clock.sleeps - steps) <= 1, qPrintable(QString::number(game.clock.sleeps)));
     }
 
     // ---- score, win and loss
