@@ -9,137 +9,9 @@
 # says so in _NET_WM_ALLOWED_ACTIONS; openbox was measured to still draw close,
 # minimise and maximise on the same window and to offer closing and minimising.
 
-set -euo pipefail
-
-app=$(realpath "$1")
-out=$(realpath -m "$2")/e2e
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2" desktop
 close_request=$(realpath "$3")
-# The desktop's link handler is found on the PATH; no browser may stand before it.
-unset QT_QPA_PLATFORM BROWSER DEFAULT_BROWSER
-
-rm -rf "$out"
-mkdir -p "$out"
-work=$(mktemp -d)
-xvfb_pid='' wm_pid='' app_pid='' control_pid=''
-
-cleanup() {
-    local pid
-    # One at a time, so that no client outlives the server.
-    for pid in "$control_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-passed=0 failed=0
-started=$EPOCHREALTIME
-ok() { passed=$((passed + 1)); printf 'ok - %s\n' "$1"; }
-not_ok() {
-    failed=$((failed + 1))
-    printf 'not ok - %s\n' "$1"
-    local detail
-    for detail in "${@:2}"; do
-        [ -z "$detail" ] || printf '#   %s\n' "$detail"
-    done
-}
-check() { # check DESCRIPTION DETAIL COMMAND...
-    local what=$1 detail=$2
-    shift 2
-    if "$@"; then ok "$what"; else not_ok "$what" "$detail"; fi
-}
-finish() {
-    printf 'e2e: %d passed, %d failed (%s s)\n' "$passed" "$failed" "$(elapsed "$started")"
-    exit $((failed > 0))
-}
-fatal() { not_ok "$@"; finish; }
-
-micros() { echo "${EPOCHREALTIME/[.,]/}"; }
-elapsed_ms() { echo $((($(micros) - ${1/[.,]/}) / 1000)); } # since an $EPOCHREALTIME value
-elapsed() { # the same in seconds, one decimal
-    local ms
-    ms=$(elapsed_ms "$1")
-    printf '%d.%d' $((ms / 1000)) $((ms % 1000 / 100))
-}
-
-# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-poll() {
-    local deadline=$(($(micros) + $1 * 1000000))
-    shift
-    until "$@"; do
-        [ "$(micros)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
-# --- X server, window manager -------------------------------------------
-
-export XAUTHORITY=$work/xauthority
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-# The server loads every cookie of the file, whatever display it names.
-: >"$XAUTHORITY"
-xauth -f "$XAUTHORITY" add :0 . "$cookie"
-# -displayfd lets the server take the first free display, without a race.
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x1024x24 \
-    3>"$work/display" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_known() { grep -q '^[0-9]' "$work/display"; }
-poll 10 display_known || fatal "Xvfb starts" "see $out/xvfb.log"
-export DISPLAY=:$(head -n1 "$work/display")
-xauth -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
-ok "Xvfb runs on $DISPLAY"
-
-# A private IceWM folder: the user's own settings neither apply nor change.
-mkdir -p "$work/icewm" "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
-ICEWM_PRIVCFG=$work/icewm icewm >"$out/icewm.log" 2>&1 &
-wm_pid=$!
-wm_name=''
-wm_ready() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
-    wm_name=$(xprop -id "$check" _NET_WM_NAME 2>/dev/null | sed -n 's/.*= "\(.*\)"/\1/p')
-    [ -n "$wm_name" ]
-}
-poll 10 wm_ready || fatal "the window manager starts" "see $out/icewm.log"
-ok "window manager runs: $wm_name"
-xdotool mousemove 0 0
-
-# --- helpers on windows and pixels -----------------------------------------
-
-visible_window() { # visible_window NAME_REGEX [PID]: prints the first match
-    xdotool search --all --onlyvisible ${2:+--pid "$2"} --name "$1" 2>/dev/null | head -n1
-}
-managed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [0-9]'; }
-# geometry ID: sets gx gy gw gh (client area on screen) and the frame extents
-# fl fr ft fb.
-geometry() {
-    local info extents
-    info=$(xwininfo -id "$1")
-    gx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    gy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    gw=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    gh=$(sed -n 's/^ *Height: *//p' <<<"$info")
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    read -r fl fr ft fb <<<"$extents"
-}
-shot() { import -window root "$out/$1.png"; }
-# hex FILE X Y: the pixel at screen X,Y as RRGGBB.
-hex() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
-# colours FILE W H X Y: how many different colours a screen rectangle holds.
-colours() { convert "$1[$2x$3+$4+$5]" -format '%k' info:; }
-# differing W H X Y FILE1 FILE2: pixels that differ in a screen rectangle.
-differing() {
-    compare -metric AE "$5[$1x$2+$3+$4]" "$6[$1x$2+$3+$4]" null: 2>&1 || true
-}
-# count_colour FILE W H X Y RRGGBB: pixels of exactly that colour.
-count_colour() {
-    convert "$1[$2x$3+$4+$5]" -fill black +opaque "#$6" -fill white -opaque "#$6" \
-        -format '%[fx:int(mean*w*h+0.5)]' info:
-}
+start_desktop icewm
 
 # title_bar_ok ID FILE: the title bar is drawn (its middle shows the title)
 # and its right part, where IceWM puts close, maximise and minimise, is plain.
@@ -177,36 +49,7 @@ control_pid=''
 
 # --- the program ----------------------------------------------------------
 
-config=$work/config
-ini=$config/$(basename "$app").ini
-# A stand-in for the desktop's xdg-open, first on the PATH: it records what it is asked to open.
-mkdir -p "$work/bin"
-opened=$work/opened
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-PATH=$work/bin:$PATH XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$work/runtime "$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-launched=$EPOCHREALTIME
-win=''
-app_mapped() { win=$(visible_window '^Chiffrelune' "$app_pid") && [ -n "$win" ] && managed "$win"; }
-poll 10 app_mapped || fatal "the window maps" "see $out/app.log"
-geometry "$win"
-ok "window \"$(xdotool getwindowname "$win")\" mapped after $(elapsed "$launched") s at $gx,$gy"
-
-# Client-area coordinates to screen coordinates.
-sx() { echo $((gx + $1)); }
-sy() { echo $((gy + $1)); }
-# A cell's top-left corner in the client area, and a point inside it that is
-# off the border and off the digits.
-cell_x() { echo $((357 + (50 + 695 * ($1 % 10)) / 15)); }
-cell_y() { echo $((36 + (30 + 455 * ($1 / 10)) / 15)); }
-cell_hex() { hex "$1" "$(sx $(($(cell_x "$2") + 3)))" "$(sy $(($(cell_y "$2") + 3)))"; }
-point_at_cell() { xdotool mousemove "$(sx $(($(cell_x "$1") + 21)))" "$(sy $(($(cell_y "$1") + 13)))"; }
-click_at() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" click 1; }
-state() { xprop -id "$win" _NET_WM_STATE; }
-is_above() { state | grep -q '_NET_WM_STATE_ABOVE'; }
-not_above() { ! is_above; }
-alive() { kill -0 "$app_pid" 2>/dev/null; }
+start_app
 
 painted() { shot startup && [ "$(cell_hex "$out/startup.png" 0)" = FFFFFF ]; }
 poll 10 painted || not_ok "the grid is painted" "cell 0 is $(cell_hex "$out/startup.png" 0)"
@@ -253,7 +96,7 @@ done
 check "not above before play" "$(state)" not_above
 # Where the configuration panel is; the first timer tick hides it.
 panel=(300 100 "$(sx 20)" "$(sy 10)")
-click_at $(($(cell_x 109) + 21)) $(($(cell_y 109) + 13))
+click_cell 109
 clicked=$EPOCHREALTIME
 panel_gone() { shot started && [ "$(differing "${panel[@]}" "$out/startup.png" "$out/started.png")" -gt 1000 ]; }
 if poll 5 panel_gone; then
@@ -264,7 +107,7 @@ fi
 check "the starting click is not judged: not above" "$(state)" not_above
 
 # 109 is no product of two factors below 12: a wrong answer, for sure.
-click_at $(($(cell_x 109) + 21)) $(($(cell_y 109) + 13))
+click_cell 109
 judged=$EPOCHREALTIME
 if poll 8 is_above; then
     ok "a judged answer locks the window: _NET_WM_STATE_ABOVE after $(elapsed "$judged") s"
