@@ -1,3 +1,5 @@
+// Form1's handlers for judging an answer and showing its correction.
+
 #include "window/main_window.h"
 
 #include "services/clock.h"

@@ -1,3 +1,5 @@
+// Form1's handlers for the configuration panel: the table bounds and the avoid option.
+
 #include "window/main_window.h"
 
 #include "services/settings_store.h"

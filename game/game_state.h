@@ -3,8 +3,8 @@
 // The state of a game: the seven variables of the window, all zero (False)
 // when the window is created.
 
-#include "game/numbers.h"
-#include "window/controls.h"
+#include "common/colours.h"
+#include "common/numbers.h"
 
 struct GameState
 {
@@ -16,13 +16,6 @@ struct GameState
     Int16 oldRep;  // product of the question on display
     bool CharGe = false; // start-up has finished
 };
-
-// Colours with a meaning in the game.
-inline constexpr ctl::OleColor Black = 0;
-inline constexpr ctl::OleColor Red = 255;
-inline constexpr ctl::OleColor Green = 65280;
-inline constexpr ctl::OleColor White = 16777215;
-inline constexpr ctl::OleColor Magenta = 16711935;
 
 // The answer index of a question left unanswered: no cell has it, no product equals it.
 inline constexpr qint16 TimeOut = 500;

@@ -1,3 +1,5 @@
+// Form1's handler that draws a question.
+
 #include "window/main_window.h"
 
 #include "services/clock.h"

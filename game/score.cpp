@@ -1,3 +1,5 @@
+// Form1's handlers for the score, the gauges and the end of a game.
+
 #include "window/main_window.h"
 
 void Form1::UpdateScore()

@@ -1,3 +1,5 @@
+// Form1's handlers for the answer timer and the possible-values hint.
+
 #include "window/main_window.h"
 
 void Form1::Timer1_Timer()

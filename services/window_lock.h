@@ -22,7 +22,3 @@ namespace Module1 {
 // Every error on the way is ignored: a failed stacking change leaves the window as it was.
 void SetTopMost(WindowStacker &stacker, QWidget *window, bool onTop);
 } // namespace Module1
-
-// Asks the window manager for a title bar without a close, minimise or
-// maximise button, and no resizing. Does nothing off X11.
-void requestFixedDialogFrame(QWidget *window);

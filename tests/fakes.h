@@ -123,7 +123,9 @@ struct GameFixture
     int endedWith = -1;
     std::unique_ptr<Form1> form;
 
-    GameFixture()
+    GameFixture() { form = std::make_unique<Form1>(services()); }
+    // The stand-ins, for a window of the test's own.
+    Services services()
     {
         Services services;
         services.clock = &clock;
@@ -133,7 +135,7 @@ struct GameFixture
         services.links = &opener;
         services.appName = [this] { return name; };
         services.endProgram = [this](int status) { endedWith = status; };
-        form = std::make_unique<Form1>(services);
+        return services;
     }
     Form1 &load()
     {

@@ -1,7 +1,7 @@
 // How texts become numbers and numbers game integers: the scanner, the
 // rounding to 16 bits, and the checked arithmetic.
 
-#include "game/numbers.h"
+#include "common/numbers.h"
 
 #include <QTest>
 

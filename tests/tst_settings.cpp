@@ -80,14 +80,8 @@ private slots:
         QTemporaryDir dir;
         IniSettingsStore store(dir.path());
         GameFixture game;
-        Services services;
-        services.clock = &game.clock;
-        services.random = &game.random;
+        Services services = game.services();
         services.settings = &store;
-        services.stacker = &game.stacker;
-        services.links = &game.opener;
-        services.appName = [] { return QStringLiteral("chiffrelune"); };
-        services.endProgram = [](int) {};
         {
             Form1 form(services);
             form.Form_Load();

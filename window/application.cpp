@@ -1,7 +1,7 @@
 #include "window/application.h"
 
-#include "services/window_lock.h"
 #include "window/main_window.h"
+#include "window/window_frame.h"
 
 #include <QMessageBox>
 #include <QScreen>

@@ -29,34 +29,10 @@ public:
     Hooked(Control *owner, QWidget *parent) : Base(parent), m_owner(owner) {}
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (this->isVisible()) {
-            Base::mousePressEvent(event);
-            done(event);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (this->isVisible()) {
-            Base::mouseReleaseEvent(event);
-            done(event);
-        }
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (this->isVisible()) {
-            Base::mouseMoveEvent(event);
-            done(event);
-        }
-    }
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        if (this->isVisible()) {
-            Base::mouseDoubleClickEvent(event);
-            done(event);
-        }
-    }
+    void mousePressEvent(QMouseEvent *event) override { hook(event, [&] { Base::mousePressEvent(event); }); }
+    void mouseReleaseEvent(QMouseEvent *event) override { hook(event, [&] { Base::mouseReleaseEvent(event); }); }
+    void mouseMoveEvent(QMouseEvent *event) override { hook(event, [&] { Base::mouseMoveEvent(event); }); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { hook(event, [&] { Base::mouseDoubleClickEvent(event); }); }
     void paintEvent(QPaintEvent *event) override
     {
         Base::paintEvent(event);
@@ -65,8 +41,12 @@ protected:
     }
 
 private:
-    void done(QMouseEvent *event)
+    template <class OwnHandling>
+    void hook(QMouseEvent *event, OwnHandling ownHandling)
     {
+        if (!this->isVisible())
+            return;
+        ownHandling();
         event->accept(); // keep it from the container: a cell's move is not the frame's
         m_owner->deliverMouse(event);
     }
@@ -126,13 +106,6 @@ int shiftState(Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::AltModifier)
         result |= AltMask;
     return result;
-}
-
-void drawFlatBorder(QPainter &painter, const QRect &rect)
-{
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
 }
 
 Qt::Alignment alignment(Align align)
@@ -242,6 +215,15 @@ void Control::setPaletteColour(int role, OleColor colour, OleColor &stored)
     paintColour(role, colour);
 }
 
+void Control::paintOver(QPainter &painter)
+{
+    if (m_design.border != Border::Flat)
+        return;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_widget->rect().adjusted(0, 0, -1, -1));
+}
+
 void Control::setLeft(Twips left) { move(left, m_top, m_width, m_height); }
 void Control::setTop(Twips top) { move(m_left, top, m_width, m_height); }
 void Control::setWidth(Twips width) { move(m_left, m_top, width, m_height); }
@@ -342,12 +324,6 @@ Label *Label::copy() const
     return element;
 }
 
-void Label::paintOver(QPainter &painter)
-{
-    if (m_design.border == Border::Flat)
-        drawFlatBorder(painter, m_widget->rect());
-}
-
 // ---- TextBox
 
 TextBox::TextBox(Surface *container, const Design &design)
@@ -366,34 +342,18 @@ TextBox::TextBox(Surface *container, const Design &design)
             palette.setColor(QPalette::Base, toQColor(*design.back));
         e->setPalette(palette);
     }
-    // Typing and pasting raise Change as a text set by the program does.
-    connect(e, &QLineEdit::textChanged, this, [this] {
-        if (!m_settingText)
-            emit Change();
-    });
+    // Qt raises it at once and only for a different text, from typing and
+    // from the program alike.
+    connect(e, &QLineEdit::textChanged, this, &TextBox::Change);
 }
 
 QLineEdit *TextBox::edit() const { return static_cast<QLineEdit *>(m_widget); }
 
 QString TextBox::Text() const { return edit()->text(); }
 
-void TextBox::setText(const QString &text)
-{
-    if (text == edit()->text())
-        return;
-    m_settingText = true;
-    edit()->setText(text);
-    m_settingText = false;
-    emit Change();
-}
+void TextBox::setText(const QString &text) { edit()->setText(text); }
 
 void TextBox::SetFocus() { m_widget->setFocus(Qt::OtherFocusReason); }
-
-void TextBox::paintOver(QPainter &painter)
-{
-    if (m_design.border == Border::Flat)
-        drawFlatBorder(painter, m_widget->rect());
-}
 
 // ---- Frame
 
@@ -418,12 +378,6 @@ PictureBox::PictureBox(Surface *container, const Design &design)
     paintColour(QPalette::Window, design.back.value_or(systemColour(SystemColour::ButtonFace)));
     // Presses on the inner area reach the picture box: a plain widget passes them up.
     m_client->setPalette(m_widget->palette());
-}
-
-void PictureBox::paintOver(QPainter &painter)
-{
-    if (m_design.border == Border::Flat)
-        drawFlatBorder(painter, m_widget->rect());
 }
 
 // ---- CommandButton

@@ -4,7 +4,8 @@
 // positions in twips and colours as 0x00BBGGRR, so that the game reads in the
 // units of its design. It knows nothing of the game.
 
-#include "window/runtime_error.h"
+#include "common/colours.h"
+#include "common/runtime_error.h"
 
 #include <QIcon>
 #include <QObject>
@@ -31,7 +32,7 @@ class QWidget;
 namespace ctl {
 
 using Twips = float;
-using OleColor = quint32; // 0x00BBGGRR, red in the low byte
+using ::OleColor;
 
 inline constexpr int TwipsPerPixel = 15;
 
@@ -124,8 +125,8 @@ public:
 
     // Called by the widget after its own handling of a mouse event.
     void deliverMouse(QMouseEvent *event);
-    // Called by the widget at the end of its painting.
-    virtual void paintOver(QPainter &) {}
+    // Called by the widget at the end of its painting: the flat border.
+    void paintOver(QPainter &painter);
 
 signals:
     void Click();
@@ -169,7 +170,6 @@ public:
     Label *copy() const;
 
     bool isLightweight() const override { return true; }
-    void paintOver(QPainter &painter) override;
 
 protected:
     bool synthesisesClick() const override { return true; }
@@ -189,14 +189,12 @@ public:
     // A different text raises Change at once, before this returns; the same text nothing.
     void setText(const QString &text);
     void SetFocus();
-    void paintOver(QPainter &painter) override;
 
 signals:
     void Change();
 
 private:
     QLineEdit *edit() const;
-    bool m_settingText = false;
 };
 
 class Frame : public Control
@@ -216,7 +214,6 @@ class PictureBox : public Control
 public:
     PictureBox(Surface *container, const Design &design);
     Surface *surface() { return &m_surface; }
-    void paintOver(QPainter &painter) override;
 
 private:
     QWidget *m_client;

@@ -1,3 +1,5 @@
+// Form1's handlers for the help and about panel and its links.
+
 #include "window/main_window.h"
 
 #include "services/links.h"

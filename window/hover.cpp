@@ -1,3 +1,5 @@
+// Form1's handlers for the hover highlight of the grid.
+
 #include "window/main_window.h"
 
 void Form1::ClearHover(Int16 p)

@@ -1,9 +1,10 @@
+// Form1's design: every control as created, the handlers' wiring and the keyboard order.
+
 #include "window/main_window.h"
 
 #include "window/fonts.h"
 #include "window/help_texts.h"
 
-#include <QCloseEvent>
 #include <QIcon>
 #include <QPixmap>
 
@@ -12,15 +13,6 @@
 using namespace ctl;
 
 namespace {
-
-constexpr OleColor DarkOrange = 16576;
-constexpr OleColor Orange = 33023;
-constexpr OleColor Navy = 8388608;
-constexpr OleColor LightRed = 8421631;
-constexpr OleColor LightGreen = 8454016;
-constexpr OleColor GaugeGreen = 49152;
-constexpr OleColor DarkBlue = 12582912;
-constexpr OleColor Blue = 16711680;
 
 OleColor windowBackground() { return systemColour(SystemColour::WindowBackground); }
 OleColor windowText() { return systemColour(SystemColour::WindowText); }
@@ -218,23 +210,4 @@ std::vector<Form1::Entry> Form1::controls() const
     addArray("Label10", Label10);
     addArray("Label12", Label12);
     return all;
-}
-
-void Form1::setIntervalFromSpeed()
-{
-    if (Option2(1).Value())
-        Timer1->setInterval(200);
-    else if (Option2(0).Value())
-        Timer1->setInterval(500);
-    else if (Option2(2).Value())
-        Timer1->setInterval(0);
-}
-
-void Form1::closeEvent(QCloseEvent *event)
-{
-    // The lock exists so that the program cannot be quit during play.
-    if (m_locked && !m_ending)
-        event->ignore();
-    else
-        event->accept();
 }

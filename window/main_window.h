@@ -2,7 +2,7 @@
 
 // Form1, the game's one window: its controls as designed, and the handlers
 // through which the game acts on them. The handlers are defined in the rooms
-// of their subsystems (game/, services/, window/).
+// of their subsystems (game/ and window/), each file saying so in its first line.
 
 #include "game/game_state.h"
 #include "services/services.h"
@@ -24,7 +24,7 @@ public:
     void Form_Load();
     void BuildGrid();
 
-    // Game state and start/stop (game/game_state.cpp).
+    // Goal and start/stop (game/start_stop.cpp).
     void Option1_Click(qint16 Index);
     void Command2_Click();
     void Command4_Click();
@@ -44,7 +44,7 @@ public:
     void Text4_Change();
     void Check1_MouseUp(int Button, int Shift, float X, float Y);
 
-    // Window lock and quit (services/lock_and_quit.cpp).
+    // Window lock and quit (game/lock_and_quit.cpp).
     void SetLock(bool locked);
     void Label3_MouseDown(int Button, int Shift, float X, float Y);
     void Picture2_MouseDown(int Button, int Shift, float X, float Y);
@@ -120,12 +120,11 @@ private:
     void buildHelpPanel();
     void connectHandlers();
     void setTabOrder();
-    // The speed option's interval: tested in the order Rapide, Lent, No Stress.
+    // The speed option's interval: tested in the order Rapide, Lent, No Stress (game/start_stop.cpp).
     void setIntervalFromSpeed();
     QString appName() const { return m_services.appName(); }
 
     Services m_services;
     ctl::Surface m_surface;
     bool m_locked = false;
-    bool m_ending = false;
 };

@@ -1,3 +1,5 @@
+// Form1's start-up: Form_Load and the answer grid.
+
 #include "window/main_window.h"
 
 #include "services/settings_store.h"

@@ -3,7 +3,7 @@
 // Number rules shared by the whole game: how a text is read as a number, how
 // a number becomes a 16-bit game integer, and that integer's checked arithmetic.
 
-#include "window/runtime_error.h"
+#include "common/runtime_error.h"
 
 #include <QString>
 

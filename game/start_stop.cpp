@@ -1,3 +1,5 @@
+// Form1's handlers for the goal, and for starting and stopping a game.
+
 #include "window/main_window.h"
 
 void Form1::Option1_Click(qint16 Index)
@@ -22,4 +24,14 @@ void Form1::Command4_Click()
     FraR->setVisible(false);
     Timer1->setEnabled(true);
     Command4->setVisible(false);
+}
+
+void Form1::setIntervalFromSpeed()
+{
+    if (Option2(1).Value())
+        Timer1->setInterval(200);
+    else if (Option2(0).Value())
+        Timer1->setInterval(500);
+    else if (Option2(2).Value())
+        Timer1->setInterval(0);
 }

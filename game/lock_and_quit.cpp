@@ -1,7 +1,12 @@
+// Form1's handlers for the window lock and the way out: SetLock, the gesture
+// on the red gauge, the close request refused while locked, and Quitter.
+
 #include "window/main_window.h"
 
 #include "services/settings_store.h"
 #include "services/window_lock.h"
+
+#include <QCloseEvent>
 
 void Form1::SetLock(bool locked)
 {
@@ -23,10 +28,18 @@ void Form1::Picture2_MouseDown(int, int Shift, float, float)
         SetLock(false);
 }
 
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // The lock exists so that the program cannot be quit during play.
+    if (m_locked)
+        event->ignore();
+    else
+        event->accept();
+}
+
 void Form1::Command1_Click()
 {
     m_services.settings->WriteSetting(appName(), "data", "aide", QString::number(Check2->Value()));
-    m_ending = true;
     close();
     m_services.endProgram(0);
 }

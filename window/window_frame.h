@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Asks the window manager for a title bar without a close, minimise or
+// maximise button, and no resizing. Does nothing off X11.
+void requestFixedDialogFrame(QWidget *window);
