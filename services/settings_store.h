@@ -1,6 +1,11 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 // Per-user texts addressed by application name, section and key.
 class SettingsStore
@@ -15,22 +20,36 @@ public:
                               const QString &text) = 0;
 };
 
-// One INI file per application name in the user's configuration folder. A
-// store that cannot be read or written is reported on standard error, once
-// per failed call, and the game goes on.
+// One INI file per application name: the user's own, then the same file name
+// in each of the administrator's folders, most important first. A key is read
+// from the first file that holds it; writes go to the user's file only. Only
+// regular files are opened. A file that cannot be used is skipped and reported
+// once (category chiffrelune.settings, on standard error), a write that fails
+// at each attempt, and the game goes on.
 class IniSettingsStore : public SettingsStore
 {
 public:
-    // An empty folder means the user's configuration folder.
-    explicit IniSettingsStore(const QString &folder = QString());
+    // The user's configuration folder, then the folders of XDG_CONFIG_DIRS
+    // (/etc/xdg when unset), looked up at each call.
+    IniSettingsStore();
+    // Fixed folders; no administrator's folder unless given.
+    explicit IniSettingsStore(const QString &userFolder, const QStringList &systemFolders = {});
 
     QString ReadSetting(const QString &appName, const QString &section, const QString &key,
                         const QString &defaultText) override;
     void WriteSetting(const QString &appName, const QString &section, const QString &key,
                       const QString &text) override;
 
+    // The user's file, the one that is written.
     QString fileFor(const QString &appName) const;
+    // The administrator's files, read after the user's, in order.
+    QStringList systemFilesFor(const QString &appName) const;
 
 private:
-    QString m_folder;
+    QString userFolder() const;
+
+    bool m_fromEnvironment;
+    QString m_userFolder;
+    QStringList m_systemFolders;
+    QSet<QString> m_reported; // files already reported as unusable
 };

@@ -1,19 +1,187 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings store on disk: per user, per executable name, section "data",
-// written at once, and a store that cannot be read or written does not stop
-// the game.
+// written at once; the administrator's files give the defaults and are never
+// written; a file that cannot be used is reported once and does not stop the
+// game.
 
 #include "fakes.h"
 #include "services/settings_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The reports, word for word.
+void expectIgnored(const QString &why, const QString &file)
+{
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("fichier de réglages ignoré, %1 (%2)").arg(why, file)));
+}
+void expectNotSaved(const QString &why, const QString &key, const QString &file)
+{
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("réglage non enregistré, %1 : \"%2\" (%3)").arg(why, key, file)));
+}
+const QString notRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
+
+// Something that is not a regular file, at a settings file's place.
+bool makeNode(const QString &kind, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    if (kind == "FIFO")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+    if (kind == "folder")
+        return QDir().mkdir(path);
+    // A device: a node of the test's own where it may make one, since a store
+    // that wrongly wrote through a link as root would replace the link's target.
+    if (::geteuid() == 0)
+        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    return QFile::link("/dev/null", path);
+}
+bool isNode(const QString &kind, const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return kind == "FIFO" ? S_ISFIFO(st.st_mode) : kind == "folder" ? S_ISDIR(st.st_mode) : S_ISCHR(st.st_mode);
+}
+
+// Past a second, opens and closes the writing end of a FIFO every 50 ms,
+// which wakes any reader that open() holds: a regression then fails the test
+// instead of hanging it. An empty path watches nothing.
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        if (path.isEmpty())
+            return;
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            auto wait = std::chrono::milliseconds(1000);
+            while (!m_wake.wait_for(lock, wait, [this] { return m_done; })) {
+                wait = std::chrono::milliseconds(50);
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) { // only possible while someone has it open for reading
+                    m_rescued = true;
+                    ::close(fd);
+                }
+            }
+        });
+    }
+    ~FifoWatchdog() { stop(); }
+    // True if a reader had to be woken.
+    bool stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_rescued;
+    }
+
+private:
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    bool m_rescued = false;
+    std::thread m_thread;
+};
+
+// Sets environment variables for a scope; null unsets.
+class EnvironmentGuard
+{
+public:
+    void set(const char *name, const QByteArray &value)
+    {
+        m_saved.push_back({name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    ~EnvironmentGuard()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+            it->second.isNull() ? qunsetenv(it->first) : qputenv(it->first, it->second);
+    }
+
+private:
+    std::vector<std::pair<const char *, QByteArray>> m_saved;
+};
+
+// A window on stand-ins, except for the store, which is real.
+struct RealStoreGame
+{
+    GameFixture game;
+    Services services;
+    explicit RealStoreGame(SettingsStore &store) : services(game.services()) { services.settings = &store; }
+};
+
+// Plays a first game to the win with right answers; returns every question
+// shown on the way, the one drawn at start-up first.
+QList<QPair<int, int>> playFirstGame(Form1 &f)
+{
+    QList<QPair<int, int>> questions;
+    auto current = [&] { return qMakePair(f.Text1->Text().toInt(), f.Text2->Text().toInt()); };
+    questions << current();
+    f.Command2_Click();
+    f.Timer1->setEnabled(false); // ticks are the test's to give
+    f.Timer1_Timer();            // the first one hides the panel
+    f.Timer1->setEnabled(true);
+    for (int answers = 0; answers < 40 && f.Label7->Caption() != "Tu as gagné !"; ++answers) {
+        if (current() != questions.last())
+            questions << current();
+        f.R_Click(qint16(current().first * current().second));
+    }
+    return questions;
+}
+
+} // namespace
 
 class TestSettings : public QObject
 {
     Q_OBJECT
 private slots:
+    void init()
+    {
+        // Every report a case causes is expected by name; any other fails it.
+        QTest::failOnWarning(QRegularExpression(".*"));
+    }
+
     void roundTripAndDefaults()
     {
         QTemporaryDir dir;
@@ -52,27 +220,281 @@ private slots:
         QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), text);
     }
 
-    void corruptFileGivesDefaults()
+    // ---- files that are not right
+
+    void garbageFileIsSkippedThenReplaced_data()
     {
+        QTest::addColumn<QByteArray>("garbage");
+        QTest::newRow("unterminated section") << QByteArray("[data\nlimite=\"unterminated\n\x01\x02garbage=");
+        QTest::newRow("line without an equals sign") << QByteArray("[data]\nlimite=5\nnot a setting\n");
+        QTest::newRow("byte-order mark, then garbage") << QByteArray("\xEF\xBB\xBF[data]\nlimite=5\nnot a setting\n");
+    }
+    void garbageFileIsSkippedThenReplaced()
+    {
+        QFETCH(QByteArray, garbage);
         QTemporaryDir dir;
-        QFile file(dir.filePath("chiffrelune.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[data\nlimite=\"unterminated\n\x01\x02garbage=");
-        file.close();
+        const QString file = dir.filePath("chiffrelune.ini");
+        writeFile(file, garbage);
         IniSettingsStore store(dir.path());
+        expectIgnored("format incorrect", file); // once, for both reads
         QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("10"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "zero", "1"), QString("1"));
+        // The value is written, and the report says so: the unreadable
+        // contents are gone, and none of them comes back as a value.
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("réglage enregistré, le fichier au format incorrect a été remplacé : \"zero\" (%1)").arg(file)));
+        store.WriteSetting("chiffrelune", "data", "zero", "0");
+        store.WriteSetting("chiffrelune", "data", "aide", "0"); // the file is sound now: nothing to report
+        QCOMPARE(contents(file), QByteArray("[data]\naide=0\nzero=0\n"));
+        IniSettingsStore fresh(dir.path());
+        QCOMPARE(fresh.ReadSetting("chiffrelune", "data", "zero", "1"), QString("0"));
+        QCOMPARE(fresh.ReadSetting("chiffrelune", "data", "limite", "10"), QString("10"));
+    }
+
+    void byteOrderMarkIsRead()
+    {
+        // As a Windows editor saves a file: a UTF-8 BOM and CRLF line ends.
+        QTemporaryDir dir;
+        const QString file = dir.filePath("chiffrelune.ini");
+        writeFile(file, "\xEF\xBB\xBF[data]\r\nlimite=5\r\nlimiteb=2\r\n");
+        IniSettingsStore store(dir.path());
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("5"));
+        store.WriteSetting("chiffrelune", "data", "zero", "0"); // silent: it is written, and nothing is lost
+        IniSettingsStore fresh(dir.path());
+        QCOMPARE(fresh.ReadSetting("chiffrelune", "data", "limiteb", "0"), QString("2"));
+        QCOMPARE(fresh.ReadSetting("chiffrelune", "data", "zero", "1"), QString("0"));
     }
 
     void unwritableStoreLeavesTheGameGoing()
     {
         QTemporaryDir dir;
         // A file where the folder should be: nothing can be written below it.
-        QFile blocker(dir.filePath("blocked"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        writeFile(dir.filePath("blocked"), "");
         IniSettingsStore store(dir.filePath("blocked/config"));
+        expectNotSaved("accès refusé", "limite", dir.filePath("blocked/config/chiffrelune.ini"));
         store.WriteSetting("chiffrelune", "data", "limite", "7");
         QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("10"));
+    }
+
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("atUsers"); // else at the administrator's
+        for (const char *kind : {"FIFO", "folder", "device"}) {
+            QTest::addRow("%s at the user's file", kind) << QString(kind) << true;
+            QTest::addRow("%s at the administrator's file", kind) << QString(kind) << false;
+        }
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, atUsers);
+        QTemporaryDir dir;
+        const QString user = dir.filePath("user"), system = dir.filePath("xdg");
+        QDir().mkpath(user);
+        QDir().mkpath(system);
+        const QString node = (atUsers ? user : system) + "/chiffrelune.ini";
+        QVERIFY(makeNode(kind, node));
+        IniSettingsStore store(user, {system});
+        RealStoreGame real(store);
+        Form1 f(real.services);
+        expectIgnored(notRegular, node); // one line, for the four reads
+        {
+            FifoWatchdog watchdog(kind == "FIFO" ? node : QString());
+            f.Form_Load();
+            QVERIFY2(!watchdog.stop(), "start-up waited on the FIFO");
+        }
+        QCOMPARE(f.Text3->Text(), QString("10"));
+        QCOMPARE(f.Text4->Text(), QString("0"));
+        QCOMPARE(f.Check1->Value(), 1);
+        QCOMPARE(f.Check2->Value(), 1);
+        // An option changed: lost, and said so, where it would have gone.
+        if (atUsers)
+            expectNotSaved(notRegular, "limite", node);
+        {
+            FifoWatchdog watchdog(kind == "FIFO" ? node : QString());
+            f.Text3->setText("7");
+            QVERIFY2(!watchdog.stop(), "the write waited on the FIFO");
+        }
+        QVERIFY(isNode(kind, node));
+        if (atUsers)
+            expectIgnored(notRegular, node); // by the fresh store below
+        QCOMPARE(IniSettingsStore(user).ReadSetting("chiffrelune", "data", "limite", "none"),
+                 atUsers ? QString("none") : QString("7"));
+    }
+
+    void unreadableAdministratorsFileIsSkipped()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath("first/chiffrelune.ini"), second = dir.filePath("second/chiffrelune.ini");
+        writeFile(first, "[data]\nlimite=5\n");
+        writeFile(second, "[data]\nlimite=3\n");
+        QVERIFY(QFile::setPermissions(first, QFileDevice::Permissions()));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther));
+        // Root reads any file whatever its mode: the store reads as nobody then.
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+        auto restore = qScopeGuard([root] {
+            if (root) {
+                ::setfsuid(0);
+                ::setfsgid(0);
+            }
+        });
+        if (QFile(first).open(QIODevice::ReadOnly))
+            QSKIP("the file stays readable here");
+        IniSettingsStore store(dir.filePath("user"), {dir.filePath("first"), dir.filePath("second")});
+        expectIgnored("accès refusé", first);
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("3"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limiteb", "0"), QString("0"));
+    }
+
+    // ---- the administrator's defaults
+
+    void precedence_data()
+    {
+        // Each place: no file (null), a file without the key ("-"), or the value.
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("read");
+        const QString none, without = "-";
+        QTest::newRow("user's file first") << "7" << "5" << "3" << "7";
+        QTest::newRow("user's file alone") << "7" << none << none << "7";
+        QTest::newRow("first folder next") << none << "5" << "3" << "5";
+        QTest::newRow("first folder, user's file without the key") << without << "5" << "3" << "5";
+        QTest::newRow("second folder last") << without << without << "3" << "3";
+        QTest::newRow("second folder, first missing") << none << none << "3" << "3";
+        QTest::newRow("user's file over the second") << "7" << without << "3" << "7";
+        QTest::newRow("nowhere: the default") << without << without << without << "10";
+        QTest::newRow("no file: the default") << none << none << none << "10";
+        QTest::newRow("an empty value counts") << "" << "5" << none << "";
+    }
+    void precedence()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, read);
+        QTemporaryDir dir;
+        const QStringList folders = {dir.filePath("user"), dir.filePath("first"), dir.filePath("second")};
+        const QStringList values = {user, first, second};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i].isNull())
+                continue;
+            const QByteArray line = values[i] == "-" ? "aide=0\n" : "limite=" + values[i].toUtf8() + "\n";
+            writeFile(folders[i] + "/chiffrelune.ini", "[data]\n" + line);
+        }
+        IniSettingsStore store(folders[0], folders.mid(1));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), read);
+    }
+
+    void foldersFromTheEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("dirs"); // XDG_CONFIG_DIRS; null: unset
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("unset") << QByteArray() << QStringList{"/etc/xdg/jeu.ini"};
+        QTest::newRow("empty") << QByteArray("") << QStringList{"/etc/xdg/jeu.ini"};
+        QTest::newRow("in order") << QByteArray("/b:/a") << QStringList{"/b/jeu.ini", "/a/jeu.ini"};
+        QTest::newRow("relative and empty entries left out, slashes cleaned")
+            << QByteArray("rel::/a/:/b//c") << QStringList{"/a/jeu.ini", "/b/c/jeu.ini"};
+        QTest::newRow("once each, never the user's own folder")
+            << QByteArray("/a:/home/u/conf:/a") << QStringList{"/a/jeu.ini"};
+    }
+    void foldersFromTheEnvironment()
+    {
+        QFETCH(QByteArray, dirs);
+        QFETCH(QStringList, files);
+        EnvironmentGuard environment;
+        environment.set("XDG_CONFIG_HOME", "/home/u/conf");
+        environment.set("XDG_CONFIG_DIRS", dirs);
+        IniSettingsStore store;
+        QCOMPARE(store.fileFor("jeu"), QString("/home/u/conf/jeu.ini"));
+        QCOMPARE(store.systemFilesFor("jeu"), files);
+    }
+
+    void administratorsFileReadThroughTheEnvironment()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("school/chiffrelune.ini"), "[data]\nlimite=6\n");
+        EnvironmentGuard environment;
+        environment.set("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("home")));
+        environment.set("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath("none") + ":" + dir.filePath("school")));
+        IniSettingsStore store;
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("6"));
+        store.WriteSetting("chiffrelune", "data", "limite", "4");
+        QCOMPARE(contents(dir.filePath("home/chiffrelune.ini")), QByteArray("[data]\nlimite=4\n"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("4"));
+    }
+
+    void administratorsFileIsNeverWritten_data()
+    {
+        QTest::addColumn<bool>("userWritable");
+        QTest::newRow("user's folder writable") << true;
+        QTest::newRow("user's folder not writable") << false;
+    }
+    void administratorsFileIsNeverWritten()
+    {
+        QFETCH(bool, userWritable);
+        QTemporaryDir dir;
+        const QString system = dir.filePath("xdg/chiffrelune.ini");
+        const QByteArray classroom = "[data]\nlimite=9\nlimiteb=2\nzero=1\n";
+        writeFile(system, classroom);
+        const QDateTime modified = QFileInfo(system).lastModified();
+        if (!userWritable)
+            writeFile(dir.filePath("blocked"), "");
+        const QString user = dir.filePath(userWritable ? "user" : "blocked/user");
+        const QString userFile = user + "/chiffrelune.ini";
+        IniSettingsStore store(user, {dir.filePath("xdg")});
+        RealStoreGame real(store);
+        Form1 f(real.services);
+        f.Form_Load();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        playFirstGame(f);
+        QCOMPARE(contents(system), classroom); // after a game
+        if (!userWritable) {
+            for (const char *key : {"limite", "limiteb", "zero", "aide"})
+                expectNotSaved("accès refusé", key, userFile);
+        }
+        f.Text3->setText("6");
+        f.Text4->setText("3");
+        QTest::mouseClick(f.Check1->widget(), Qt::LeftButton);
+        f.Check2->setValue(0);
+        f.Command1_Click();
+        QCOMPARE(contents(system), classroom); // after the options changed
+        QCOMPARE(QFileInfo(system).lastModified(), modified);
+        QCOMPARE(QFileInfo(dir.filePath("xdg")).isDir(), true);
+        QCOMPARE(QDir(dir.filePath("xdg")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"chiffrelune.ini"});
+        if (userWritable)
+            QCOMPARE(contents(userFile), QByteArray("[data]\naide=0\nlimite=6\nlimiteb=3\nzero=0\n"));
+        else
+            QVERIFY(!QFileInfo::exists(userFile));
+    }
+
+    void classroomDefaults()
+    {
+        // A school wants tables 2 to 9, with 0, 1 and 10 avoided, for every pupil.
+        QTemporaryDir dir;
+        writeFile(dir.filePath("xdg/chiffrelune.ini"), "[data]\nlimite=9\nlimiteb=2\nzero=1\n");
+        IniSettingsStore store(dir.filePath("new-pupil"), {dir.filePath("xdg")});
+        RealStoreGame real(store);
+        Form1 f(real.services);
+        f.Form_Load();
+        QCOMPARE(f.Text3->Text(), QString("9"));
+        QCOMPARE(f.Text4->Text(), QString("2"));
+        QCOMPARE(f.Check1->Value(), 1);
+        QCOMPARE(f.Check2->Value(), 1);
+        const auto questions = playFirstGame(f);
+        QCOMPARE(f.Label7->Caption(), QString("Tu as gagné !"));
+        QVERIFY(questions.size() >= 10);
+        for (const auto &[first, second] : questions) {
+            const QString shown = QString("%1 X %2").arg(first).arg(second);
+            QVERIFY2(second >= 2 && second <= 9, qPrintable(shown));
+            QVERIFY2(first != 0 && first != 1 && first != 10, qPrintable(shown));
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath("new-pupil/chiffrelune.ini"))); // a game alone writes nothing
     }
 
     void gameOnARealStore()
