@@ -1,5 +1,6 @@
 #include "window/application.h"
 
+#include "common/version.h"
 #include "window/main_window.h"
 #include "window/window_frame.h"
 
@@ -11,7 +12,7 @@
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("chiffrelune"));
-    setApplicationVersion(QStringLiteral("1.0.0"));
+    setApplicationVersion(QStringLiteral(CHIFFRELUNE_VERSION));
     setDesktopFileName(QStringLiteral("org.example.chiffrelune"));
 }
 

@@ -1,11 +1,13 @@
 #include "window/help_texts.h"
 
+#include "common/version.h"
+
 #include <array>
 
 QString helpText(int index)
 {
     static const std::array<const char *, 20> texts = {
-        "Chiffrelune. Version : 1.0",
+        "Chiffrelune. Version : " CHIFFRELUNE_VERSION_SHORT,
         "Ce programme se veut amusant : il aide les enfants à se familiariser avec les tables de multiplication.",
         "L'enfant peut apprendre petit à petit : on choisit les tables à réviser dans deux cases.",
         "Dans cet exemple, on ne révise pas la table de 9,",

@@ -4,6 +4,7 @@
 // through which the game acts on them. The handlers are defined in the rooms
 // of their subsystems (game/ and window/), each file saying so in its first line.
 
+#include "common/version.h"
 #include "game/game_state.h"
 #include "services/services.h"
 #include "window/controls.h"
@@ -18,7 +19,8 @@ public:
     explicit Form1(const Services &services, QWidget *parent = nullptr);
 
     // The program's version, shown in the help panel and the mail subject.
-    static constexpr qint16 Major = 1, Minor = 0, Revision = 0;
+    static constexpr qint16 Major = CHIFFRELUNE_VERSION_MAJOR, Minor = CHIFFRELUNE_VERSION_MINOR,
+                            Revision = CHIFFRELUNE_VERSION_PATCH;
 
     // Start-up (window/startup.cpp).
     void Form_Load();
