@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up on Debian 12, builds, and runs every test headless:
 # the unit and behaviour tests, the end-to-end checks on a real X server,
-# and the unit tests again under AddressSanitizer and UBSan.
+# the Debian package built and checked in a throw-away folder (label
+# package; `ctest -LE package` leaves it out), and the unit tests again
+# under AddressSanitizer and UBSan.
 source "$(dirname "$0")/scripts/setup.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 jobs=$(nproc)
 
 build_in build
@@ -11,4 +13,4 @@ ctest --test-dir "$ROOT/build" --output-on-failure -j "$jobs"
 
 build_in build-sanitize -DCHIFFRELUNE_SANITIZE=ON
 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$jobs" -LE e2e
+    ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$jobs" -LE "e2e|package"

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Renders src/*.svg into the icons and the reward picture next to this script.
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Renders src/*.svg into the icons and the reward picture next to this script,
+# and the desktop icon at the hicolor theme's sizes into hicolor/.
 # Needs rsvg-convert (librsvg2-bin), convert (ImageMagick) and python3.
 set -euo pipefail
 
@@ -43,3 +46,10 @@ rsvg-convert -w 420 -h 364 "$src/reward.svg" -o "$tmp/reward.png"
 convert "$tmp/reward.png" -background white -alpha remove -alpha off \
     +dither -colors 256 -depth 8 "RGB:$tmp/reward.rgb"
 pack gif "$here/reward.gif" 420 364 "$tmp/reward.rgb"
+
+# The desktop icon at every size of the hicolor theme. rsvg-convert writes no
+# time stamp, so a new run gives the same bytes.
+for size in 16 22 24 32 48 64 128 256; do
+    mkdir -p "$here/hicolor/${size}x${size}/apps"
+    rsvg-convert -w "$size" -h "$size" "$src/icon.svg" -o "$here/hicolor/${size}x${size}/apps/chiffrelune.png"
+done

@@ -158,14 +158,17 @@ config=$work/config
 ini=$config/$(basename "$app").ini
 opened=$work/opened
 
-# start_app [ENV=VALUE...]: starts the program with a private configuration
-# folder and a stand-in xdg-open that records what it is asked to open; waits
-# until its window is mapped and managed. Sets app_pid, win and the geometry.
+# start_app [ENV=VALUE...]: starts the program with private configuration
+# folders (the user's, and an empty one for the administrator's, so that no
+# /etc/xdg/chiffrelune.ini counts) and a stand-in xdg-open that records what
+# it is asked to open; waits until its window is mapped and managed. Sets
+# app_pid, win and the geometry.
 start_app() {
     mkdir -p "$work/bin"
     printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$work/bin/xdg-open"
     chmod +x "$work/bin/xdg-open"
-    env PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$work/runtime" "$@" \
+    mkdir -p "$work/xdg"
+    env PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" XDG_RUNTIME_DIR="$work/runtime" "$@" \
         "$app" >"$out/app.log" 2>&1 &
     app_pid=$!
     launched=$EPOCHREALTIME
