@@ -1,6 +1,4 @@
 #!/usr/bin/env bash
-# SPDX-FileCopyrightText: The Chiffrelune developers
-# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders src/*.svg into the icons and the reward picture next to this script,
 # and the desktop icon at the hicolor theme's sizes into hicolor/.
 # Needs rsvg-convert (librsvg2-bin), convert (ImageMagick) and python3.
