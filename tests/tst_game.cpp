@@ -376,6 +376,22 @@ private slots:
         QCOMPARE(f.Label1->Caption(), QString("6 bonnes réponses. "));
     }
 
+    void aDoubleClickOnACellCountsOnce()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        startPlaying(f);
+        pose(f, 7, 6);
+        const double before = game.clock.now;
+        // To the window, as the platform delivers it: press, release, press, release.
+        QTest::mouseDClick(f.windowHandle(), Qt::LeftButton, {}, f.R(42).widget()->mapTo(&f, QPoint(5, 5)));
+        QCOMPARE(f.BR.value(), 1);
+        QCOMPARE(f.MR.value(), 0);
+        QCOMPARE(game.clock.now, before); // no correction
+        QCOMPARE(f.Label1->Caption(), QString("1 bonne réponse. "));
+    }
+
     void wrongAnswerShowsTheCorrection_data()
     {
         QTest::addColumn<int>("first");
@@ -741,7 +757,11 @@ private slots:
         QCOMPARE(f.FrPoke->Visible(), win);
         QCOMPARE(f.isLocked(), !win);
         QVERIFY(!f.Timer1->Enabled());
-        QCOMPARE(game.clock.now - 12 * 3600.0 >= (win ? 0 : 30), true); // ten corrections of three seconds
+        const double paused = game.clock.now - 12 * 3600.0;
+        if (win)
+            QCOMPARE(paused, 0.0); // no correction
+        else
+            QVERIFY2(paused >= 30, qPrintable(QString::number(paused))); // ten corrections of three seconds
     }
 };
 

@@ -250,6 +250,35 @@ private slots:
         QVERIFY(second >= 0 && second <= 11);
     }
 
+    void typingATableDrawsAQuestionPastTheThreshold_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("draws");
+        QTest::newRow("highest 1") << "3" << "1" << false;
+        QTest::newRow("highest 2") << "3" << "2" << true;
+        QTest::newRow("lowest 2") << "4" << "2" << false;
+        QTest::newRow("lowest 3") << "4" << "3" << true;
+    }
+    void typingATableDrawsAQuestionPastTheThreshold()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, draws);
+        GameFixture game;
+        Form1 &f = game.show();
+        auto *edit = static_cast<QLineEdit *>((box == "3" ? f.Text3 : f.Text4)->widget());
+        edit->setFocus();
+        edit->selectAll();
+        const int reseeds = game.random.reseeds;
+        const QString question = f.Text1->Text() + "x" + f.Text2->Text();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(game.random.reseeds > reseeds, draws);
+        if (!draws)
+            QCOMPARE(f.Text1->Text() + "x" + f.Text2->Text(), question);
+    }
+
     void lowerBoxFollowsTheUpperOne()
     {
         GameFixture game;
