@@ -14,6 +14,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
 
 #include <deque>
@@ -110,6 +111,16 @@ inline void pose(Form1 &f, int first, int second)
     f.Text2->setText(QString::number(second));
     f.oldRep = Int16::checked(first * second);
 }
+
+// Leaves the configuration panel behind: the game runs and answers are judged.
+inline void startPlaying(Form1 &f)
+{
+    f.Command2_Click();
+    f.Timer1_Timer();
+    QVERIFY(!f.Fraconf->Visible());
+}
+
+inline int product(Form1 &f) { return int(LeadingNumber(f.Text1->Text()) * LeadingNumber(f.Text2->Text())); }
 
 // A window on stand-in services; Form_Load has not run unless load() is called.
 struct GameFixture
