@@ -9,23 +9,20 @@ QuestionRules::QuestionRules(int limite, int limiteB, int oldRep, bool avoid)
       m_high(std::min(limite, 12) - 1)
 {
     // Settings that leave no question are relaxed step by step rather than
-    // drawing forever: the previous product, then the avoid option, then the
-    // bounds. Dropping the avoid option admits what widening the bounds would,
-    // but keeps the designed draw of r × Limite.
+    // drawing forever: the previous product, then the avoid option and the
+    // bounds together (dropping the avoid option alone admits no more than the
+    // bounds step does).
     if (admitsAny())
         return;
     m_testOldRep = false;
     m_relaxed = Relaxed::PreviousProduct;
     if (admitsAny())
         return;
-    m_testAvoid = false;
-    m_relaxed = Relaxed::AvoidOption;
-    if (admitsAny())
-        return;
     const int top = std::clamp(limite - 1, 0, 11), bottom = std::clamp(limiteB, 0, 11);
     m_low = std::min(top, bottom);
     m_high = std::max(top, bottom);
     m_scaleByLimite = false;
+    m_testAvoid = false;
     m_relaxed = Relaxed::Bounds;
 }
 

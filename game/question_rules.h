@@ -8,7 +8,7 @@ class QuestionRules
 {
 public:
     // The last rule that had to give way for the settings to admit a question.
-    enum class Relaxed { Nothing, PreviousProduct, AvoidOption, Bounds };
+    enum class Relaxed { Nothing, PreviousProduct, Bounds };
 
     // limite: the exclusive bound of the second factor; limiteB: its lowest
     // value; oldRep: the product on display; avoid: keep 0, 1 and 10 out.

@@ -66,9 +66,9 @@ private slots:
         QTest::newRow("one table") << 8 << 7 << 14 << true << R::Nothing << range(2, 9) << QList<int>{7};
         QTest::newRow("tables 2 to 2, avoiding, 2 x 2 shown") << 3 << 2 << 4 << true << R::Nothing << range(2, 9) << QList<int>{2};
         QTest::newRow("tables 0 to 0: only the product 0") << 1 << 0 << 0 << false << R::PreviousProduct << range(0, 9) << QList<int>{0};
-        QTest::newRow("tables 1 to 1, avoiding") << 2 << 1 << 0 << true << R::AvoidOption << range(0, 9) << QList<int>{1};
-        QTest::newRow("highest 1, avoiding") << 2 << 0 << 3 << true << R::AvoidOption << range(0, 9) << QList<int>{0, 1};
-        QTest::newRow("tables 10 to 10, avoiding") << 11 << 10 << 30 << true << R::AvoidOption << range(0, 9) << QList<int>{10};
+        QTest::newRow("tables 1 to 1, avoiding") << 2 << 1 << 0 << true << R::Bounds << range(0, 9) << QList<int>{1};
+        QTest::newRow("highest 1, avoiding") << 2 << 0 << 3 << true << R::Bounds << range(0, 9) << QList<int>{0, 1};
+        QTest::newRow("tables 10 to 10, avoiding") << 11 << 10 << 30 << true << R::Bounds << range(0, 9) << QList<int>{10};
         QTest::newRow("lowest above highest") << 6 << 8 << 0 << true << R::Bounds << range(0, 9) << range(5, 8);
         QTest::newRow("no table: highest -1") << 0 << 0 << 0 << false << R::Bounds << range(0, 9) << QList<int>{0};
         QTest::newRow("negative tables") << -2 << -5 << 0 << false << R::Bounds << range(0, 9) << QList<int>{0};
@@ -149,8 +149,7 @@ private slots:
         QTest::newRow("below the lowest table: drawn, then rejected") << 11 << 6 << false << 0.25f << 2 << 2;
         QTest::newRow("highest above 11 scales by 12") << 100 << 0 << false << 0.5f << 5 << 6;
         QTest::newRow("highest above 11, r just below 1") << 100 << 0 << false << justBelow1 << 9 << 11;
-        // Without the avoid step the bounds would give way and 0.5 would draw 10 at once.
-        QTest::newRow("tables 10 to 10, avoiding: still r x Limite") << 11 << 10 << true << 0.5f << 5 << 5;
+        QTest::newRow("tables 10 to 10, avoiding: only 10 drawn") << 11 << 10 << true << 0.5f << 5 << 10;
         QTest::newRow("bounds relaxed: spread over 5 to 8") << 6 << 8 << false << 0.5f << 5 << 7;
         QTest::newRow("bounds relaxed, r 0") << 6 << 8 << false << 0.0f << 0 << 5;
         QTest::newRow("bounds relaxed, r just below 1") << 6 << 8 << false << justBelow1 << 9 << 8;
