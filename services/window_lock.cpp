@@ -1,6 +1,6 @@
 #include "services/window_lock.h"
 
-#include <QWindow>
+#include <QEvent>
 
 Q_LOGGING_CATEGORY(lcLock, "chiffrelune.lock")
 
@@ -25,9 +25,7 @@ void DesktopWindowStacker::hold(QWidget *window)
     m_home = m_manager.desktop(window);
     m_seen = {.above = true, .shaded = false, .desktop = ManagedState::AllDesktops, .desktopShown = false};
     m_manager.askDesktop(window, ManagedState::AllDesktops);
-    // Queued: the toolkit is still inside its own state change when it signals.
-    m_stateWatch = connect(window->windowHandle(), &QWindow::windowStateChanged, this,
-                           &DesktopWindowStacker::restoreIfMinimised, Qt::QueuedConnection);
+    window->installEventFilter(this);
     m_manager.watch(window, [this](const ManagedState &state) { managedStateChanged(state); });
     restoreIfMinimised();
 }
@@ -35,11 +33,23 @@ void DesktopWindowStacker::hold(QWidget *window)
 void DesktopWindowStacker::release()
 {
     m_manager.unwatch();
-    disconnect(m_stateWatch);
-    if (m_window && m_home)
-        m_manager.askDesktop(m_window, *m_home);
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        if (m_home)
+            m_manager.askDesktop(m_window, *m_home);
+    }
     m_window = nullptr;
     m_home.reset();
+}
+
+bool DesktopWindowStacker::eventFilter(QObject *watched, QEvent *event)
+{
+    // The widget's own state change, whoever asked for it: the window
+    // manager, the toolkit or the program. Queued, as the widget is still
+    // inside its state change.
+    if (watched == m_window && event->type() == QEvent::WindowStateChange && m_window->isMinimized())
+        QMetaObject::invokeMethod(this, &DesktopWindowStacker::restoreIfMinimised, Qt::QueuedConnection);
+    return false;
 }
 
 void DesktopWindowStacker::restoreIfMinimised()

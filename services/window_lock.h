@@ -56,6 +56,9 @@ public:
     void managedStateChanged(const ManagedState &state);
     bool holds() const { return m_window != nullptr; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void hold(QWidget *window);
     void release();
@@ -63,7 +66,6 @@ private:
 
     WindowManager &m_manager;
     QPointer<QWidget> m_window;
-    QMetaObject::Connection m_stateWatch;
     std::optional<quint32> m_home;
     // The state last seen: a loss is answered once, so that a window manager
     // that refuses a request is not asked in a loop.
