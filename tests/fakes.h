@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -25,15 +26,21 @@ class FakeClock : public Clock
 {
 public:
     double now = 12 * 3600.0; // seconds since midnight
+    double monotonic = 0;     // moves with now, except when a test sets the time of day
     int sleeps = 0;
+    std::function<void()> afterSleep; // a test's look, or change of time, during a pause
     float Timer() override { return float(now); }
     double timeOfDay() override { return now / 86400.0; }
+    double monotonicSeconds() override { return monotonic; }
     void sleep(int milliseconds) override
     {
         ++sleeps;
         now += milliseconds / 1000.0;
         if (now >= 86400.0)
             now -= 86400.0;
+        monotonic += milliseconds / 1000.0;
+        if (afterSleep)
+            afterSleep();
     }
 };
 

@@ -363,6 +363,64 @@ private slots:
         QVERIFY(f.Timer1->Enabled());
     }
 
+    // The pause handles no event: what it shows is what was painted before it.
+    void correctionIsPaintedBeforeThePause_data()
+    {
+        QTest::addColumn<bool>("first"); // the first judged answer of the game
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("timeOut");
+        QTest::addColumn<int>("cell"); // green during the pause; none when negative
+        QTest::newRow("first answer, with a cell") << true << "4" << false << 12;
+        QTest::newRow("later answer, with a cell") << false << "4" << false << 12;
+        QTest::newRow("later answer, product without a cell") << false << "60" << false << -1;
+        QTest::newRow("later answer, negative factor") << false << "-3" << false << -1;
+        QTest::newRow("time-out, product without a cell") << false << "60" << true << -1;
+    }
+    void correctionIsPaintedBeforeThePause()
+    {
+        QFETCH(bool, first);
+        QFETCH(QString, second);
+        QFETCH(bool, timeOut);
+        QFETCH(int, cell);
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        startPlaying(f);
+        if (!first) {
+            pose(f, 2, 3);
+            f.R_Click(6);
+        }
+        f.Text1->setText("3");
+        f.Text2->setText(second);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(); // painted, as between two clicks
+        QImage shown;
+        game.clock.afterSleep = [&] {
+            if (shown.isNull())
+                shown = f.screen()->grabWindow(f.winId()).toImage();
+        };
+        if (timeOut) {
+            f.Label6->setWidth(f.Frame2->Width());
+            f.Timer1_Timer();
+        } else {
+            f.R_Click(0);
+        }
+        QVERIFY(!shown.isNull());
+        auto colourAt = [&](ctl::Control &c, QPoint inside) {
+            return shown.pixelColor(c.widget()->mapTo(&f, inside)).name();
+        };
+        QCOMPARE(colourAt(*f.Label7, QPoint(4, 4)), QString("#ff8000"));
+        QCOMPARE(colourAt(*f.FraR, QPoint(1, 1)), QString("#c04000"));
+        if (cell >= 0)
+            QCOMPARE(colourAt(f.R(qint16(cell)), QPoint(3, 3)), QString("#00ff00"));
+        const QRect grid(f.Frame1->widget()->mapTo(&f, QPoint()), f.Frame1->widget()->size());
+        int green = 0;
+        for (int y = grid.top(); y <= grid.bottom(); ++y)
+            for (int x = grid.left(); x <= grid.right(); ++x)
+                green += shown.pixelColor(x, y) == QColor(0, 255, 0);
+        QCOMPARE(green > 0, cell >= 0);
+    }
+
     void clickWhilePanelShownStartsTheGame()
     {
         GameFixture game;
@@ -377,27 +435,41 @@ private slots:
         QVERIFY(f.Fraconf->Visible());
     }
 
-    void waitEndsOnBothConditions_data()
+    void waitEndsOnEachCondition_data()
     {
         QTest::addColumn<double>("start");
+        QTest::addColumn<double>("jumpAt"); // seconds into the pause; none when negative
+        QTest::addColumn<double>("jump");   // of the time of day
         QTest::addColumn<double>("end");
         QTest::addColumn<int>("steps"); // of 10 ms each
-        QTest::newRow("afternoon") << 50000.0 << 50003.0 << 300;
-        QTest::newRow("across midnight") << 86398.0 << 0.0 << 200;
-        QTest::newRow("just after midnight") << 5.0 << 5.0 << 0;
+        QTest::newRow("afternoon") << 50000.0 << -1.0 << 0.0 << 50003.0 << 300;
+        QTest::newRow("across midnight") << 86398.0 << -1.0 << 0.0 << 0.0 << 200;
+        QTest::newRow("just after midnight") << 5.0 << -1.0 << 0.0 << 5.0 << 0;
+        QTest::newRow("clock falls back an hour") << 50000.0 << 1.0 << -3600.0 << 46403.0 << 300;
+        QTest::newRow("clock jumps forward an hour") << 50000.0 << 1.0 << 3600.0 << 53601.0 << 100;
     }
-    void waitEndsOnBothConditions()
+    void waitEndsOnEachCondition()
     {
         QFETCH(double, start);
+        QFETCH(double, jumpAt);
+        QFETCH(double, jump);
         QFETCH(double, end);
         GameFixture game;
         game.clock.now = start;
+        game.clock.monotonic = 777; // a reading from whenever the program started
+        bool jumped = false;
+        game.clock.afterSleep = [&] {
+            if (jumpAt >= 0 && !jumped && game.clock.monotonic - 777 >= jumpAt - 1e-9) {
+                game.clock.now += jump;
+                jumped = true;
+            }
+        };
         bool dispatched = false;
         QObject guard; // the event is still pending when the test ends
         QTimer::singleShot(0, &guard, [&] { dispatched = true; });
         game->Wait(3);
         QVERIFY(!dispatched);
-        QVERIFY2(std::abs(game.clock.now - end) < 0.02, qPrintable(QString::number(game.clock.now)));
+        QVERIFY2(std::abs(game.clock.now - end) < 0.02, qPrintable(QString::number(game.clock.now, 'f', 3)));
         QFETCH(int, steps);
         QVERIFY2(std::abs(game.clock.sleeps - steps) <= 1, qPrintable(QString::number(game.clock.sleeps)));
     }
