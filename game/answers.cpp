@@ -35,7 +35,10 @@ void Form1::R_Click(qint16 Index)
             cell->setBackColor(Green);
         Label7->setCaption(Text1->Text() + " X " + Text2->Text() + " = " + numberText(p));
         FraR->setVisible(true);
-        QCoreApplication::processEvents(); // paint the correction before the pause
+        QCoreApplication::processEvents();
+        // Showing the frame only queues its repaint, and the yield leaves for later
+        // what its own events queue: paint now, since the pause handles nothing.
+        repaint();
         Wait(3);
         FraR->setVisible(false);
         if (cell)
@@ -54,10 +57,13 @@ void Form1::Wait(double Pause)
 {
     Clock &clock = *m_services.clock;
     const float start = clock.Timer();
+    const double started = clock.monotonicSeconds();
     for (;;) {
         if (!(clock.Timer() < start + Pause))
             return;
         if (clock.timeOfDay() < 0.0001) // the pause ran across midnight
+            return;
+        if (clock.monotonicSeconds() - started >= Pause) // the time of day was set back
             return;
         clock.sleep(10);
     }

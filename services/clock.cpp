@@ -3,6 +3,11 @@
 #include <QThread>
 #include <QTime>
 
+SystemClock::SystemClock()
+{
+    m_elapsed.start();
+}
+
 float SystemClock::Timer()
 {
     return float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
@@ -11,6 +16,11 @@ float SystemClock::Timer()
 double SystemClock::timeOfDay()
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+}
+
+double SystemClock::monotonicSeconds()
+{
+    return double(m_elapsed.nsecsElapsed()) / 1e9;
 }
 
 void SystemClock::sleep(int milliseconds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 // The clock as the game reads it, behind an interface so that a test of a
 // three-second pause takes no time.
 class Clock
@@ -10,6 +12,8 @@ public:
     virtual float Timer() = 0;
     // The local time of day as a fraction of a day.
     virtual double timeOfDay() = 0;
+    // Seconds from an arbitrary start; never set back, unlike the time of day.
+    virtual double monotonicSeconds() = 0;
     // Lets time pass without handling any event.
     virtual void sleep(int milliseconds) = 0;
 };
@@ -17,7 +21,12 @@ public:
 class SystemClock : public Clock
 {
 public:
+    SystemClock();
     float Timer() override;
     double timeOfDay() override;
+    double monotonicSeconds() override;
     void sleep(int milliseconds) override;
+
+private:
+    QElapsedTimer m_elapsed;
 };

@@ -1,6 +1,7 @@
 #include "services/services.h"
 
 #include "services/clock.h"
+#include "services/desktop_window_manager.h"
 #include "services/links.h"
 #include "services/random_source.h"
 #include "services/settings_store.h"
@@ -20,7 +21,8 @@ Services Services::desktop()
     static SystemClock clock;
     static MixingRandom random;
     static IniSettingsStore settings;
-    static DesktopWindowStacker stacker;
+    static DesktopWindowManager windowManager;
+    static DesktopWindowStacker stacker(windowManager);
     static DesktopLinkOpener links;
     Services services;
     services.clock = &clock;

@@ -1,40 +1,79 @@
 #include "services/window_lock.h"
 
-#include "services/x11.h"
+#include <QEvent>
 
-#include <QWidget>
-#include <QWindow>
+Q_LOGGING_CATEGORY(lcLock, "chiffrelune.lock")
 
-#include <cstring>
+DesktopWindowStacker::DesktopWindowStacker(WindowManager &manager) : m_manager(manager) {}
 
 void DesktopWindowStacker::setAbove(QWidget *window, bool above)
 {
     if (!window->isVisible())
         window->show();
-    xcb_connection_t *connection = x11Connection();
-    if (!connection) {
-        // Sets the flag on the existing window: QWidget::setWindowFlag would re-create it.
-        if (QWindow *handle = window->windowHandle())
-            handle->setFlag(Qt::WindowStaysOnTopHint, above);
-        return;
+    m_manager.askAbove(window, above);
+    if (above && m_window != window)
+        hold(window);
+    else if (!above && m_window)
+        release();
+}
+
+void DesktopWindowStacker::hold(QWidget *window)
+{
+    if (m_window)
+        release();
+    m_window = window;
+    m_home = m_manager.desktop(window);
+    m_seen = {.above = true, .shaded = false, .desktop = ManagedState::AllDesktops, .desktopShown = false};
+    m_manager.askDesktop(window, ManagedState::AllDesktops);
+    window->installEventFilter(this);
+    m_manager.watch(window, [this](const ManagedState &state) { managedStateChanged(state); });
+    restoreIfMinimised();
+}
+
+void DesktopWindowStacker::release()
+{
+    m_manager.unwatch();
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        if (m_home)
+            m_manager.askDesktop(m_window, *m_home);
     }
-    // The window manager's own "above" state, asked for as a pager would.
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window->winId());
-    // Looked up once: every judged answer locks again, and each look-up is a round trip.
-    static const xcb_atom_t state = x11Atom(connection, "_NET_WM_STATE");
-    static const xcb_atom_t stateAbove = x11Atom(connection, "_NET_WM_STATE_ABOVE");
-    event.type = state;
-    event.data.data32[0] = above ? 1 : 0; // add or remove
-    event.data.data32[1] = stateAbove;
-    event.data.data32[3] = 1; // from an application
-    xcb_send_event(connection, 0, x11Root(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
-    xcb_flush(connection);
+    m_window = nullptr;
+    m_home.reset();
+}
+
+bool DesktopWindowStacker::eventFilter(QObject *watched, QEvent *event)
+{
+    // The widget's own state change, whoever asked for it: the window
+    // manager, the toolkit or the program. Queued, as the widget is still
+    // inside its state change.
+    if (watched == m_window && event->type() == QEvent::WindowStateChange && m_window->isMinimized())
+        QMetaObject::invokeMethod(this, &DesktopWindowStacker::restoreIfMinimised, Qt::QueuedConnection);
+    return false;
+}
+
+void DesktopWindowStacker::restoreIfMinimised()
+{
+    if (!m_window || !m_window->isMinimized())
+        return;
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void DesktopWindowStacker::managedStateChanged(const ManagedState &state)
+{
+    if (!m_window)
+        return;
+    if (!state.above && m_seen.above)
+        m_manager.askAbove(m_window, true);
+    if (state.shaded && !m_seen.shaded)
+        m_manager.askUnshaded(m_window);
+    if (state.desktop != ManagedState::AllDesktops && m_seen.desktop == ManagedState::AllDesktops)
+        m_manager.askDesktop(m_window, ManagedState::AllDesktops);
+    if (state.desktopShown && !m_seen.desktopShown)
+        m_manager.askWindowsShown();
+    m_seen = state;
 }
 
 void Module1::SetTopMost(WindowStacker &stacker, QWidget *window, bool onTop)

@@ -26,3 +26,50 @@ xcb_window_t x11Root(xcb_connection_t *connection)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
+
+void x11AskWindowManager(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
+                         std::array<uint32_t, 5> data)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::memcpy(event.data.data32, data.data(), sizeof event.data.data32);
+    xcb_send_event(connection, 0, x11Root(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+
+namespace {
+
+std::vector<uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+{
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 64);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::vector<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+} // namespace
+
+std::optional<uint32_t> x11Cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+{
+    const std::vector<uint32_t> values = property32(connection, window, property);
+    if (values.empty())
+        return std::nullopt;
+    return values.front();
+}
+
+std::vector<xcb_atom_t> x11AtomList(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+{
+    const std::vector<uint32_t> values = property32(connection, window, property);
+    return {values.begin(), values.end()};
+}

@@ -4,7 +4,18 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 // The application's connection, or null when the platform is not xcb.
 xcb_connection_t *x11Connection();
 xcb_atom_t x11Atom(xcb_connection_t *connection, const char *name);
 xcb_window_t x11Root(xcb_connection_t *connection);
+// A request to the window manager about `window`, sent as a pager would send it.
+void x11AskWindowManager(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
+                         std::array<uint32_t, 5> data);
+// A 32-bit property: its first value, or every atom of a list.
+std::optional<uint32_t> x11Cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property);
+std::vector<xcb_atom_t> x11AtomList(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property);

@@ -14,9 +14,11 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -24,15 +26,21 @@ class FakeClock : public Clock
 {
 public:
     double now = 12 * 3600.0; // seconds since midnight
+    double monotonic = 0;     // moves with now, except when a test sets the time of day
     int sleeps = 0;
+    std::function<void()> afterSleep; // a test's look, or change of time, during a pause
     float Timer() override { return float(now); }
     double timeOfDay() override { return now / 86400.0; }
+    double monotonicSeconds() override { return monotonic; }
     void sleep(int milliseconds) override
     {
         ++sleeps;
         now += milliseconds / 1000.0;
         if (now >= 86400.0)
             now -= 86400.0;
+        monotonic += milliseconds / 1000.0;
+        if (afterSleep)
+            afterSleep();
     }
 };
 
@@ -110,6 +118,16 @@ inline void pose(Form1 &f, int first, int second)
     f.Text2->setText(QString::number(second));
     f.oldRep = Int16::checked(first * second);
 }
+
+// Leaves the configuration panel behind: the game runs and answers are judged.
+inline void startPlaying(Form1 &f)
+{
+    f.Command2_Click();
+    f.Timer1_Timer();
+    QVERIFY(!f.Fraconf->Visible());
+}
+
+inline int product(Form1 &f) { return int(LeadingNumber(f.Text1->Text()) * LeadingNumber(f.Text2->Text())); }
 
 // A window on stand-in services; Form_Load has not run unless load() is called.
 struct GameFixture

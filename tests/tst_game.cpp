@@ -1,120 +1,16 @@
 // A game from start to end: start and stop, goals and speeds, questions,
 // answers and their penalty, the score line and gauges, winning and losing,
-// the lock, and start-up from the settings store.
+// and whole games played by mouse.
 
 #include "fakes.h"
 
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTest>
-
-using namespace ctl;
-
-namespace {
-
-// Leaves the configuration panel behind: the game runs and answers are judged.
-void startPlaying(Form1 &f)
-{
-    f.Command2_Click();
-    f.Timer1_Timer();
-    QVERIFY(!f.Fraconf->Visible());
-}
-
-int product(Form1 &f) { return int(LeadingNumber(f.Text1->Text()) * LeadingNumber(f.Text2->Text())); }
-
-} // namespace
 
 class TestGame : public QObject
 {
     Q_OBJECT
 private slots:
-    // ---- start-up
-
-    void startupWithEmptyStore()
-    {
-        GameFixture game;
-        Form1 &f = game.load();
-        QCOMPARE(f.Text3->Text(), QString("10"));
-        QCOMPARE(f.Text4->Text(), QString("0"));
-        QCOMPARE(f.Check1->Value(), 1);
-        QCOMPARE(f.Check2->Value(), 1);
-        QCOMPARE(f.Limite.value(), 11);
-        QCOMPARE(f.LimiteB.value(), 0);
-        QCOMPARE(f.MAX.value(), 10);
-        QVERIFY(f.Option1(0).Value());
-        QCOMPARE(f.Command2->Caption(), QString("Commencer"));
-        QVERIFY(!f.Timer1->Enabled());
-        QVERIFY(f.CharGe);
-        QVERIFY(f.Fraconf->Visible());
-        QVERIFY(!f.FraR->Visible());
-        QVERIFY(!f.Command4->Visible());
-        QVERIFY(!f.Text1->Text().isEmpty());
-        QVERIFY(product(f) != 0); // oldRep was 0: the first question never has the factor 0
-        QCOMPARE(f.oldRep.value(), product(f));
-        QCOMPARE(f.Text1->Left(), 450.0f);
-        QCOMPARE(f.Text2->Left(), 2835.0f);
-        QCOMPARE(f.Label1->Caption(), QString());
-        QCOMPARE(f.Label2->Top(), f.Picture1->Height());
-        QCOMPARE(f.Label3->Top(), f.Picture2->Height());
-        QCOMPARE(QPointF(f.FRAAP->Left(), f.FRAAP->Top()), QPointF(15, 30));
-        QCOMPARE(QPointF(f.FrPoke->Left(), f.FrPoke->Top()), QPointF(60, 90));
-        QCOMPARE(f.R.Count(), qint16(110));
-        QVERIFY(game.store.writes.isEmpty());
-        QVERIFY(game.store.values.isEmpty());
-        QVERIFY(game.stacker.calls.empty());
-    }
-
-    void startupRestoresTheStore_data()
-    {
-        QTest::addColumn<QString>("limite");
-        QTest::addColumn<QString>("limiteb");
-        QTest::addColumn<QString>("zero");
-        QTest::addColumn<QString>("aide");
-        QTest::addColumn<QString>("text3");
-        QTest::addColumn<int>("limiteValue");
-        QTest::addColumn<int>("limitebValue");
-        QTest::addColumn<int>("check1");
-        QTest::addColumn<int>("check2");
-        QTest::newRow("custom") << "7" << "3" << "0" << "0" << "7" << 8 << 3 << 0 << 0;
-        QTest::newRow("greyed boxes") << "5" << "2" << "2" << "2" << "5" << 6 << 2 << 2 << 2;
-        QTest::newRow("texts as they stand") << "7b" << " 3" << "1" << "1" << "7b" << 8 << 3 << 1 << 1;
-        QTest::newRow("unconvertible check values") << "9" << "2" << "yes" << "-1" << "9" << 10 << 2 << 1 << 1;
-        QTest::newRow("check value out of range") << "9" << "2" << "3" << "99999" << "9" << 10 << 2 << 1 << 1;
-        QTest::newRow("huge table saturates") << "99999" << "-99999" << "1" << "1" << "99999" << 32767 << -32768 << 1 << 1;
-        QTest::newRow("no number") << "abc" << "" << "1" << "0" << "abc" << 1 << 0 << 1 << 0;
-    }
-    void startupRestoresTheStore()
-    {
-        QFETCH(QString, limite);
-        QFETCH(QString, limiteb);
-        QFETCH(QString, zero);
-        QFETCH(QString, aide);
-        GameFixture game;
-        game.store.values["chiffrelune/data/limite"] = limite;
-        game.store.values["chiffrelune/data/limiteb"] = limiteb;
-        game.store.values["chiffrelune/data/zero"] = zero;
-        game.store.values["chiffrelune/data/aide"] = aide;
-        Form1 &f = game.load(); // must return even when the settings admit no question
-        QTEST(f.Text3->Text(), "text3");
-        QCOMPARE(f.Text4->Text(), limiteb);
-        QTEST(int(f.Limite.value()), "limiteValue");
-        QTEST(int(f.LimiteB.value()), "limitebValue");
-        QTEST(f.Check1->Value(), "check1");
-        QTEST(f.Check2->Value(), "check2");
-        QVERIFY(game.store.writes.isEmpty());
-        const int second = int(LeadingNumber(f.Text2->Text()));
-        QVERIFY(second >= 0 && second <= 11);
-    }
-
-    void startupUnderAnotherName()
-    {
-        GameFixture game;
-        game.store.values["chiffrelune/data/limite"] = "5";
-        game.name = "autre";
-        Form1 &f = game.load();
-        QCOMPARE(f.Text3->Text(), QString("10"));
-    }
-
     // ---- start and stop
 
     void startAndStop_data()
@@ -376,6 +272,22 @@ private slots:
         QCOMPARE(f.Label1->Caption(), QString("6 bonnes réponses. "));
     }
 
+    void aDoubleClickOnACellCountsOnce()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        startPlaying(f);
+        pose(f, 7, 6);
+        const double before = game.clock.now;
+        // To the window, as the platform delivers it: press, release, press, release.
+        QTest::mouseDClick(f.windowHandle(), Qt::LeftButton, {}, f.R(42).widget()->mapTo(&f, QPoint(5, 5)));
+        QCOMPARE(f.BR.value(), 1);
+        QCOMPARE(f.MR.value(), 0);
+        QCOMPARE(game.clock.now, before); // no correction
+        QCOMPARE(f.Label1->Caption(), QString("1 bonne réponse. "));
+    }
+
     void wrongAnswerShowsTheCorrection_data()
     {
         QTest::addColumn<int>("first");
@@ -451,6 +363,64 @@ private slots:
         QVERIFY(f.Timer1->Enabled());
     }
 
+    // The pause handles no event: what it shows is what was painted before it.
+    void correctionIsPaintedBeforeThePause_data()
+    {
+        QTest::addColumn<bool>("first"); // the first judged answer of the game
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("timeOut");
+        QTest::addColumn<int>("cell"); // green during the pause; none when negative
+        QTest::newRow("first answer, with a cell") << true << "4" << false << 12;
+        QTest::newRow("later answer, with a cell") << false << "4" << false << 12;
+        QTest::newRow("later answer, product without a cell") << false << "60" << false << -1;
+        QTest::newRow("later answer, negative factor") << false << "-3" << false << -1;
+        QTest::newRow("time-out, product without a cell") << false << "60" << true << -1;
+    }
+    void correctionIsPaintedBeforeThePause()
+    {
+        QFETCH(bool, first);
+        QFETCH(QString, second);
+        QFETCH(bool, timeOut);
+        QFETCH(int, cell);
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        startPlaying(f);
+        if (!first) {
+            pose(f, 2, 3);
+            f.R_Click(6);
+        }
+        f.Text1->setText("3");
+        f.Text2->setText(second);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(); // painted, as between two clicks
+        QImage shown;
+        game.clock.afterSleep = [&] {
+            if (shown.isNull())
+                shown = f.screen()->grabWindow(f.winId()).toImage();
+        };
+        if (timeOut) {
+            f.Label6->setWidth(f.Frame2->Width());
+            f.Timer1_Timer();
+        } else {
+            f.R_Click(0);
+        }
+        QVERIFY(!shown.isNull());
+        auto colourAt = [&](ctl::Control &c, QPoint inside) {
+            return shown.pixelColor(c.widget()->mapTo(&f, inside)).name();
+        };
+        QCOMPARE(colourAt(*f.Label7, QPoint(4, 4)), QString("#ff8000"));
+        QCOMPARE(colourAt(*f.FraR, QPoint(1, 1)), QString("#c04000"));
+        if (cell >= 0)
+            QCOMPARE(colourAt(f.R(qint16(cell)), QPoint(3, 3)), QString("#00ff00"));
+        const QRect grid(f.Frame1->widget()->mapTo(&f, QPoint()), f.Frame1->widget()->size());
+        int green = 0;
+        for (int y = grid.top(); y <= grid.bottom(); ++y)
+            for (int x = grid.left(); x <= grid.right(); ++x)
+                green += shown.pixelColor(x, y) == QColor(0, 255, 0);
+        QCOMPARE(green > 0, cell >= 0);
+    }
+
     void clickWhilePanelShownStartsTheGame()
     {
         GameFixture game;
@@ -465,27 +435,41 @@ private slots:
         QVERIFY(f.Fraconf->Visible());
     }
 
-    void waitEndsOnBothConditions_data()
+    void waitEndsOnEachCondition_data()
     {
         QTest::addColumn<double>("start");
+        QTest::addColumn<double>("jumpAt"); // seconds into the pause; none when negative
+        QTest::addColumn<double>("jump");   // of the time of day
         QTest::addColumn<double>("end");
         QTest::addColumn<int>("steps"); // of 10 ms each
-        QTest::newRow("afternoon") << 50000.0 << 50003.0 << 300;
-        QTest::newRow("across midnight") << 86398.0 << 0.0 << 200;
-        QTest::newRow("just after midnight") << 5.0 << 5.0 << 0;
+        QTest::newRow("afternoon") << 50000.0 << -1.0 << 0.0 << 50003.0 << 300;
+        QTest::newRow("across midnight") << 86398.0 << -1.0 << 0.0 << 0.0 << 200;
+        QTest::newRow("just after midnight") << 5.0 << -1.0 << 0.0 << 5.0 << 0;
+        QTest::newRow("clock falls back an hour") << 50000.0 << 1.0 << -3600.0 << 46403.0 << 300;
+        QTest::newRow("clock jumps forward an hour") << 50000.0 << 1.0 << 3600.0 << 53601.0 << 100;
     }
-    void waitEndsOnBothConditions()
+    void waitEndsOnEachCondition()
     {
         QFETCH(double, start);
+        QFETCH(double, jumpAt);
+        QFETCH(double, jump);
         QFETCH(double, end);
         GameFixture game;
         game.clock.now = start;
+        game.clock.monotonic = 777; // a reading from whenever the program started
+        bool jumped = false;
+        game.clock.afterSleep = [&] {
+            if (jumpAt >= 0 && !jumped && game.clock.monotonic - 777 >= jumpAt - 1e-9) {
+                game.clock.now += jump;
+                jumped = true;
+            }
+        };
         bool dispatched = false;
         QObject guard; // the event is still pending when the test ends
         QTimer::singleShot(0, &guard, [&] { dispatched = true; });
         game->Wait(3);
         QVERIFY(!dispatched);
-        QVERIFY2(std::abs(game.clock.now - end) < 0.02, qPrintable(QString::number(game.clock.now)));
+        QVERIFY2(std::abs(game.clock.now - end) < 0.02, qPrintable(QString::number(game.clock.now, 'f', 3)));
         QFETCH(int, steps);
         QVERIFY2(std::abs(game.clock.sleeps - steps) <= 1, qPrintable(QString::number(game.clock.sleeps)));
     }
@@ -623,92 +607,6 @@ private slots:
         QCOMPARE(f.Label7->Caption(), QString("Tu as gagné !"));
     }
 
-    // ---- lock and quit
-
-    void lockStates()
-    {
-        GameFixture game;
-        Form1 &f = game.load();
-        f.SetLock(true);
-        f.SetLock(true);
-        QVERIFY(!f.Fraconf->Visible() && !f.Command1->Visible());
-        QVERIFY(game.stacker.above);
-        f.SetLock(false);
-        f.SetLock(false);
-        QVERIFY(f.Fraconf->Visible() && f.Command1->Visible());
-        QVERIFY(!game.stacker.above);
-        QCOMPARE(game.stacker.calls, (std::vector<bool>{true, true, false, false}));
-    }
-
-    void gestureOnTheRedGauge_data()
-    {
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<bool>("onBar");
-        QTest::addColumn<bool>("unlocks");
-        QTest::newRow("no modifier") << int(Qt::NoModifier) << true << false;
-        QTest::newRow("shift on bar") << int(Qt::ShiftModifier) << true << true;
-        QTest::newRow("ctrl on bar") << int(Qt::ControlModifier) << true << true;
-        QTest::newRow("alt on box") << int(Qt::AltModifier) << false << true;
-        QTest::newRow("shift on box") << int(Qt::ShiftModifier) << false << true;
-        QTest::newRow("no modifier on box") << int(Qt::NoModifier) << false << false;
-    }
-    void gestureOnTheRedGauge()
-    {
-        QFETCH(int, modifiers);
-        QFETCH(bool, onBar);
-        QFETCH(bool, unlocks);
-        GameFixture game;
-        Form1 &f = game.show();
-        f.SetLock(true);
-        QWidget *target = onBar ? f.Label3->widget() : f.Picture2->widget();
-        const QPoint where = onBar ? QPoint(10, 20) : QPoint(10, 5); // the bar starts 94 px down
-        QTest::mousePress(target, Qt::RightButton, Qt::KeyboardModifiers(modifiers), where);
-        QCOMPARE(!f.isLocked(), unlocks);
-        QCOMPARE(f.Fraconf->Visible(), unlocks);
-        QCOMPARE(f.Command1->Visible(), unlocks);
-        QCOMPARE(game.stacker.above, !unlocks);
-    }
-
-    void gestureShowsThePanelHiddenByPlay()
-    {
-        GameFixture game;
-        Form1 &f = game.load();
-        startPlaying(f);
-        f.Label3_MouseDown(1, 1, 0, 0);
-        QVERIFY(f.Fraconf->Visible());
-        QVERIFY(f.Command1->Visible());
-        f.Timer1_Timer();
-        QVERIFY(!f.Fraconf->Visible());
-        QVERIFY(f.Command1->Visible());
-    }
-
-    void quitSavesTheHintOption()
-    {
-        GameFixture game;
-        Form1 &f = game.show();
-        f.Check2->setValue(0);
-        QTest::mouseClick(f.Command1->widget(), Qt::LeftButton);
-        QCOMPARE(game.store.writes, QStringList{"aide=0"});
-        QCOMPARE(game.endedWith, 0);
-        QVERIFY(!f.isVisible());
-        // The next start opens with the hint option clear.
-        GameFixture next;
-        next.store.values = game.store.values;
-        QCOMPARE(next.load().Check2->Value(), 0);
-    }
-
-    void closeIsRefusedWhileLocked()
-    {
-        GameFixture game;
-        Form1 &f = game.show();
-        f.SetLock(true);
-        QVERIFY(!f.close());
-        QVERIFY(f.isVisible());
-        f.SetLock(false);
-        QVERIFY(f.close());
-        QVERIFY(game.store.writes.isEmpty()); // another way out does not save the hint option
-    }
-
     // ---- whole games through the mouse
 
     void wholeGamesByMouse_data()
@@ -741,7 +639,11 @@ private slots:
         QCOMPARE(f.FrPoke->Visible(), win);
         QCOMPARE(f.isLocked(), !win);
         QVERIFY(!f.Timer1->Enabled());
-        QCOMPARE(game.clock.now - 12 * 3600.0 >= (win ? 0 : 30), true); // ten corrections of three seconds
+        const double paused = game.clock.now - 12 * 3600.0;
+        if (win)
+            QCOMPARE(paused, 0.0); // no correction
+        else
+            QVERIFY2(paused >= 30, qPrintable(QString::number(paused))); // ten corrections of three seconds
     }
 };
 

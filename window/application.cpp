@@ -4,10 +4,13 @@
 #include "window/main_window.h"
 #include "window/window_frame.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScreen>
 
-#include <cstdio>
+namespace {
+Q_LOGGING_CATEGORY(lcWindow, "chiffrelune.window")
+} // namespace
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -24,7 +27,7 @@ void Application::reportFatal(const std::exception &error)
         return QStringLiteral("?");
     }();
     const QString text = QStringLiteral("Erreur d'exécution %1 : %2").arg(number, QString::fromUtf8(error.what()));
-    std::fprintf(stderr, "chiffrelune: %s\n", qPrintable(text));
+    qCCritical(lcWindow).noquote() << text;
     if (platformName() != QLatin1String("offscreen") && platformName() != QLatin1String("minimal"))
         QMessageBox::critical(nullptr, QStringLiteral("Chiffrelune..."), text);
 }

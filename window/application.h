@@ -15,5 +15,6 @@ public:
     // Loads the window, shows it centred on the screen and runs until the end.
     int run(Form1 &form);
 
+    // One line under the category "chiffrelune.window", and on a desktop a message box.
     static void reportFatal(const std::exception &error);
 };

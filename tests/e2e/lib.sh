@@ -101,12 +101,6 @@ start_desktop() {
 
     mkdir -p "$work/wm" "$work/config" "$work/runtime"
     chmod 700 "$work/runtime"
-    case $wm in
-    icewm) ICEWM_PRIVCFG=$work/wm icewm >"$out/wm.log" 2>&1 & ;;
-    openbox) XDG_CONFIG_HOME=$work/wm openbox >"$out/wm.log" 2>&1 & ;;
-    *) fatal "unknown window manager $wm" ;;
-    esac
-    wm_pid=$!
     wm_name=''
     wm_ready() {
         local id
@@ -114,7 +108,22 @@ start_desktop() {
         wm_name=$(xprop -id "$id" _NET_WM_NAME 2>/dev/null | sed -n 's/.*= "\(.*\)"/\1/p')
         [ -n "$wm_name" ]
     }
-    poll 10 wm_ready || skip "the window manager $wm does not start here (see $out/wm.log)"
+    # A second try: on a loaded machine a window manager was seen to die
+    # silently at start-up.
+    local try
+    for try in 1 2; do
+        case $wm in
+        icewm) ICEWM_PRIVCFG=$work/wm icewm >"$out/wm.log" 2>&1 & ;;
+        openbox) XDG_CONFIG_HOME=$work/wm openbox >"$out/wm.log" 2>&1 & ;;
+        *) fatal "unknown window manager $wm" ;;
+        esac
+        wm_pid=$!
+        poll 10 wm_ready && break
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+        wm_pid=''
+        [ "$try" = 1 ] || skip "the window manager $wm does not start here (see $out/wm.log)"
+    done
     ok "window manager runs: $wm_name"
     xdotool mousemove 0 0
 }
