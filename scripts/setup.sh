@@ -3,8 +3,8 @@
 
 set -euo pipefail
 
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
-TEST_PACKAGES=(xvfb xauth icewm x11-utils xdotool imagemagick)
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
+TEST_PACKAGES=(xvfb xauth icewm x11-utils xdotool imagemagick qt6-gtk-platformtheme)
 
 ensure_packages() {
     local missing=() package
