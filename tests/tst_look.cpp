@@ -6,6 +6,7 @@
 #include "window/look.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCursor>
 #include <QImageReader>
 #include <QLabel>
@@ -157,7 +158,7 @@ QString paletteDifference(const QPalette &a, const QPalette &b)
                 continue; // a colour nothing paints
             const auto g = QPalette::ColorGroup(group);
             const auto r = QPalette::ColorRole(role);
-            // Colours compared as shown: Qt may hold equal ones in different specs.
+            // Colours compared as shown: Qt may hold equal ones as RGB or as HSV.
             if (a.color(g, r).rgba() != b.color(g, r).rgba() || a.brush(g, r).style() != b.brush(g, r).style())
                 differing << QStringLiteral("group %1 role %2: %3 / %4")
                                  .arg(group)
@@ -211,6 +212,12 @@ private slots:
     {
         QFETCH(QString, style);
         QFETCH(QStringList, kinds);
+        // Leave the next test an application as Qt starts it.
+        const auto restore = qScopeGuard([&] {
+            QApplication::setStyle(QStyleFactory::create(m_startStyle));
+            for (const QString &kind : kinds)
+                QApplication::setPalette(m_startPalette, kind.isEmpty() ? nullptr : qPrintable(kind));
+        });
         if (!style.isEmpty())
             QApplication::setStyle(QStyleFactory::create(style));
         for (const QString &kind : kinds)
@@ -246,11 +253,6 @@ private slots:
         QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ from the window with no theme").arg(differing)));
         QCOMPARE(f.Text1->widget()->style()->name().toLower(), ClassicStyle.toLower());
         QCOMPARE(paletteDifference(QApplication::palette(), classicPalette()), QString());
-
-        // Leave the next test an application as Qt starts it.
-        QApplication::setStyle(QStyleFactory::create(m_startStyle));
-        for (const QString &kind : kinds)
-            QApplication::setPalette(m_startPalette, kind.isEmpty() ? nullptr : qPrintable(kind));
     }
 
     void flatBordersLieInsideTheirControls()
