@@ -129,6 +129,7 @@ def check_gif(name, width, height):
         err(name, "%d frames, expected 1" % frames)
 
 check_gif("reward.gif", 420, 364)
+check_gif("reward@2x.gif", 840, 728)
 
 for e in errors:
     print("FAIL", e)
@@ -152,6 +153,7 @@ pointer_hand.ico 32x32,
 arrows.ico 32x32,
 pointer_globe.ico 32x32,
 reward.gif 420x364,
+reward@2x.gif 840x728,
 LIST
 [ "$fail" = 0 ] || exit 1
 echo "all assets OK"

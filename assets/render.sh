@@ -45,6 +45,14 @@ convert "$tmp/reward.png" -background white -alpha remove -alpha off \
     +dither -colors 256 -depth 8 "RGB:$tmp/reward.rgb"
 pack gif "$here/reward.gif" 420 364 "$tmp/reward.rgb"
 
+# The same at twice the density, for screens that scale by 2: Qt picks a
+# "@2x" file by itself. Its SVG renderer cannot draw this one (the friends take
+# their colours from their <use>), so the program does not draw it itself.
+rsvg-convert -w 840 -h 728 "$src/reward.svg" -o "$tmp/reward-2x.png"
+convert "$tmp/reward-2x.png" -background white -alpha remove -alpha off \
+    +dither -colors 256 -depth 8 "RGB:$tmp/reward-2x.rgb"
+pack gif "$here/reward@2x.gif" 840 728 "$tmp/reward-2x.rgb"
+
 # The desktop icon at every size of the hicolor theme. rsvg-convert writes no
 # time stamp, so a new run gives the same bytes.
 for size in 16 22 24 32 48 64 128 256; do

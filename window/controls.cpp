@@ -1,5 +1,7 @@
 #include "window/controls.h"
 
+#include "window/look.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QToolButton>
 
 #include <cmath>
@@ -58,6 +61,8 @@ private:
 class CompactIndicators : public QProxyStyle
 {
 public:
+    // On the program's own style, not the desktop's.
+    CompactIndicators() : QProxyStyle(QStyleFactory::create(ClassicStyle)) {}
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
         switch (metric) {
@@ -172,10 +177,13 @@ Control::Control(QWidget *widget, Surface *container, const Design &design)
     if (!design.toolTip.isEmpty())
         m_widget->setToolTip(design.toolTip);
     if (!design.cursor.isEmpty()) {
-        const QPixmap pointer(design.cursor);
+        const QPixmap pointer = picture(design.cursor).pixmap(QSize(32, 32));
         // The pictures put a pointing hand's fingertip at (10, 1); others point from their centre.
+        // The platform takes the hotspot in the pixmap's own pixels.
         const bool hand = design.cursor.contains(QLatin1String("hand"));
-        m_widget->setCursor(QCursor(pointer, hand ? 10 : pointer.width() / 2, hand ? 1 : pointer.height() / 2));
+        const qreal scale = pointer.devicePixelRatio();
+        m_widget->setCursor(QCursor(pointer, hand ? int(10 * scale) : pointer.width() / 2,
+                                    hand ? int(1 * scale) : pointer.height() / 2));
     }
     // Also shows a control made after its window was shown.
     m_widget->setVisible(design.visible);
@@ -219,9 +227,13 @@ void Control::paintOver(QPainter &painter)
 {
     if (m_design.border != Border::Flat)
         return;
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(m_widget->rect().adjusted(0, 0, -1, -1));
+    // Four strips one pixel wide along the inside of the edge: a pen's line,
+    // centred on the edge, would lose half its width on a denser screen.
+    const QRect r = m_widget->rect();
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::black);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), Qt::black);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::black);
 }
 
 void Control::setLeft(Twips left) { move(left, m_top, m_width, m_height); }

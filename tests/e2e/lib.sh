@@ -76,10 +76,11 @@ poll() {
 
 # --- X server, window manager -------------------------------------------
 
-# start_desktop WM: Xvfb on the first free display, then WM (icewm or openbox)
-# with a private configuration. Sets DISPLAY and wm_name.
+# start_desktop WM [WIDTHxHEIGHT]: Xvfb on the first free display (1280x1024
+# unless told), then WM (icewm or openbox) with a private configuration. Sets
+# DISPLAY and wm_name.
 start_desktop() {
-    local wm=$1 tool
+    local wm=$1 screen=${2:-1280x1024} tool
     for tool in Xvfb xauth "$wm" xprop xdotool xwininfo import convert; do
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
@@ -90,7 +91,7 @@ start_desktop() {
     : >"$XAUTHORITY"
     xauth -f "$XAUTHORITY" add :0 . "$cookie"
     # -displayfd lets the server take the first free display, without a race.
-    Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x1024x24 \
+    Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 "${screen}x24" \
         3>"$work/display" >"$out/xvfb.log" 2>&1 &
     xvfb_pid=$!
     display_known() { grep -q '^[0-9]' "$work/display"; }

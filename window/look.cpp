@@ -1,0 +1,180 @@
+#include "window/look.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIconEngine>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QSvgRenderer>
+#include <QWidget>
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace ctl {
+
+QPalette classicPalette()
+{
+    struct Entry
+    {
+        QPalette::ColorRole role;
+        QRgb normal, disabled;
+    };
+    static const Entry entries[] = {
+        {QPalette::WindowText, 0xff000000, 0xffbebebe},
+        {QPalette::Button, 0xffefefef, 0xffefefef},
+        {QPalette::Light, 0xffffffff, 0xffffffff},
+        {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+        {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+        {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+        {QPalette::Text, 0xff000000, 0xffbebebe},
+        {QPalette::BrightText, 0xffffffff, 0xffffffff},
+        {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+        {QPalette::Base, 0xffffffff, 0xffefefef},
+        {QPalette::Window, 0xffefefef, 0xffefefef},
+        {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+        {QPalette::Highlight, 0xff308cc6, 0xff919191},
+        {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+        {QPalette::Link, 0xff0000ff, 0xff0000ff},
+        {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+        {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+        {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+        {QPalette::ToolTipText, 0xff000000, 0xff000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    // Not a copy of the application's palette, which may hold the desktop's colours.
+    QPalette palette(QColor(0xffefefef));
+    for (const Entry &entry : entries) {
+        const QColor normal = QColor::fromRgba(entry.normal);
+        palette.setColor(QPalette::Active, entry.role, normal);
+        palette.setColor(QPalette::Inactive, entry.role, normal);
+        palette.setColor(QPalette::Disabled, entry.role, QColor::fromRgba(entry.disabled));
+    }
+    return palette;
+}
+
+void useClassicLook(QWidget *window)
+{
+    if (QApplication::style()->name().compare(ClassicStyle, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(ClassicStyle));
+    const QPalette classic = classicPalette();
+    // Also for tooltips and message boxes. The window, made before, keeps the
+    // colours it was made with until told to take the application's again.
+    if (QApplication::palette() != classic)
+        QApplication::setPalette(classic);
+    window->setPalette(QPalette());
+}
+
+namespace {
+
+// The designed pixels at a device pixel ratio of 1; above it, the drawing
+// rendered at the density of the screen, instead of those pixels blown up.
+class PictureEngine : public QIconEngine
+{
+public:
+    PictureEngine(const QIcon &pixels, std::map<int, QString> drawings, const QString &twice)
+        : m_pixels(pixels), m_drawings(std::move(drawings)), m_twice(twice)
+    {
+    }
+
+    QIconEngine *clone() const override { return new PictureEngine(*this); }
+    QString key() const override { return QStringLiteral("ChiffrelunePicture"); }
+    bool isNull() override { return m_pixels.isNull(); }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_pixels.availableSizes(mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_pixels.actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_pixels.pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        if (scale <= 1.0)
+            return m_pixels.pixmap(size / scale, scale, mode, state);
+        const QSize logical = actualSize((QSizeF(size) / scale).toSize(), mode, state);
+        const QSize device = (QSizeF(logical) * scale).toSize();
+        if (m_drawings.empty()) {
+            // No drawing: the ready-made picture of the nearest density at or
+            // above this one, brought to the screen's pixels. It is read only
+            // once a dense screen asks for it.
+            if (!m_twice.isEmpty())
+                m_pixels.addFile(std::exchange(m_twice, QString()));
+            const QPixmap made = m_pixels.pixmap(logical, std::ceil(scale), mode, state);
+            return made.size() == device ? made : made.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        const auto key = std::make_pair(std::make_pair(device.width(), device.height()), int(mode));
+        auto cached = m_rendered.find(key);
+        if (cached == m_rendered.end())
+            cached = m_rendered.emplace(key, render(logical, device, mode)).first;
+        QPixmap result = cached->second;
+        result.setDevicePixelRatio(scale);
+        return result;
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap((QSizeF(rect.size()) * scale).toSize(), mode, state, scale));
+    }
+
+private:
+    QPixmap render(QSize logical, QSize device, QIcon::Mode mode) const
+    {
+        // The smallest drawing made for at least this width, else the largest.
+        auto drawing = m_drawings.lower_bound(logical.width());
+        if (drawing == m_drawings.end())
+            --drawing;
+        QImage image(device, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QSvgRenderer(drawing->second).render(&painter);
+        painter.end();
+        QPixmap pixmap = QPixmap::fromImage(image);
+        if (mode == QIcon::Normal)
+            return pixmap;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+    }
+
+    QIcon m_pixels;
+    std::map<int, QString> m_drawings; // by the width they are drawn for
+    QString m_twice;                   // a picture at twice the density, not read yet
+    std::map<std::pair<std::pair<int, int>, int>, QPixmap> m_rendered;
+};
+
+} // namespace
+
+QIcon picture(const QString &pixels)
+{
+    // ":/assets/clock.ico" is drawn in ":/assets/src/clock.svg".
+    const int slash = pixels.lastIndexOf(u'/');
+    const QString name = pixels.mid(slash + 1).section(u'.', 0, 0);
+    const QString folder = pixels.left(slash + 1) + QStringLiteral("src/");
+    // An icon file holds several sizes, which only QIcon reads; a single
+    // picture goes through Qt's pixmap cache, as QPixmap(file) does.
+    const QIcon designed = pixels.endsWith(QLatin1String(".ico")) ? QIcon(pixels) : QIcon(QPixmap(pixels));
+    std::map<int, QString> drawings;
+    const QString small = folder + name + QStringLiteral("-16.svg");
+    if (QFile::exists(small))
+        drawings.emplace(16, small);
+    const QString full = folder + name + QStringLiteral(".svg");
+    if (QFile::exists(full))
+        drawings.emplace(designed.actualSize(QSize(4096, 4096)).width(), full);
+    // Where there is no drawing, a ready-made picture at twice the density
+    // may stand in for it, named as Qt names them.
+    const int dot = pixels.lastIndexOf(u'.');
+    QString twice = pixels.left(dot) + QStringLiteral("@2x") + pixels.mid(dot);
+    if (!drawings.empty() || !QFile::exists(twice))
+        twice.clear();
+    return QIcon(new PictureEngine(designed, std::move(drawings), twice));
+}
+
+} // namespace ctl

@@ -1,0 +1,35 @@
+#pragma once
+
+// How the window looks whatever the desktop: its own light colours and style,
+// and pictures that stay sharp on screens of any density. Part of the control
+// layer; it knows nothing of the game.
+
+#include <QIcon>
+#include <QPalette>
+#include <QString>
+
+class QWidget;
+
+namespace ctl {
+
+// The light colours the window is designed in: those Qt shows with no desktop
+// theme (the system colours of the design are read from it).
+QPalette classicPalette();
+
+// The style the program draws with: Fusion paints every control from the
+// palette alone, and is what Qt picks with no desktop theme.
+inline const QString ClassicStyle = QStringLiteral("Fusion");
+
+// Paints the program in classicPalette() and one style, whatever the desktop's
+// theme; call it before the window's controls are made.
+void useClassicLook(QWidget *window);
+
+// A picture of the program's resources, by the path of its designed pixels
+// (":/assets/clock.ico", ":/assets/reward.gif"): those pixels at one device
+// pixel a pixel, and on denser screens its drawing (":/assets/src/clock.svg",
+// and "clock-16.svg" for the small sizes where there is one) rendered at the
+// screen's density or, where it has no drawing, its pixels made at twice the
+// density (":/assets/reward@2x.gif").
+QIcon picture(const QString &pixels);
+
+} // namespace ctl
