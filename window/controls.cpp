@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleHints>
 #include <QToolButton>
 
 #include <cmath>
@@ -80,6 +81,21 @@ QStyle *compactIndicators()
         style->setParent(qApp); // lives as long as the application
     }
     return style;
+}
+
+// A caret blinks only where it can be seen: dummy's, far outside the window,
+// or Text1's under the configuration panel would wake the program twice a
+// second for nothing. Qt's one knob for the blink is the application's flash
+// time, so it is 0 while the text box with the focus cannot be seen at all.
+void updateCaretBlink()
+{
+    static int desktopFlashTime = -1;
+    QStyleHints *hints = QGuiApplication::styleHints();
+    if (desktopFlashTime < 0)
+        desktopFlashTime = hints->cursorFlashTime();
+    const auto *edit = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
+    const bool unseen = edit && edit->visibleRegion().isEmpty();
+    hints->setCursorFlashTime(unseen ? 0 : desktopFlashTime);
 }
 
 int toPixels(Twips twips) { return int(std::lround(twips / TwipsPerPixel)); }
@@ -186,6 +202,7 @@ void Control::applyGeometry()
     const int x0 = toPixels(m_left), y0 = toPixels(m_top);
     const int x1 = toPixels(m_left + m_width), y1 = toPixels(m_top + m_height);
     m_widget->setGeometry(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    updateCaretBlink();
 }
 
 void Control::applyFont(const FontSpec &wanted)
@@ -242,8 +259,10 @@ bool Control::Visible() const { return !m_widget->isHidden(); }
 
 void Control::setVisible(bool visible)
 {
-    if (visible != Visible())
+    if (visible != Visible()) {
         m_widget->setVisible(visible);
+        updateCaretBlink();
+    }
 }
 
 void Control::deliverMouse(QMouseEvent *event)
@@ -345,6 +364,8 @@ TextBox::TextBox(Surface *container, const Design &design)
     // Qt raises it at once and only for a different text, from typing and
     // from the program alike.
     connect(e, &QLineEdit::textChanged, this, &TextBox::Change);
+    static const QMetaObject::Connection watchFocus =
+        connect(qApp, &QApplication::focusChanged, qApp, [] { updateCaretBlink(); });
 }
 
 QLineEdit *TextBox::edit() const { return static_cast<QLineEdit *>(m_widget); }
