@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -34,8 +35,30 @@ using Clock = std::chrono::steady_clock;
 struct Sample
 {
     double firstFrameMs = -1;
+    double cpuMs = -1; // on a CPU until the first frame, all threads: steadier on a busy machine
     long maxRssKb = -1;
 };
+
+// The time the process's threads have run, from /proc/PID/task/*/schedstat.
+double cpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    if (DIR *dir = opendir(tasks.c_str())) {
+        while (dirent *entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            if (FILE *file = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+                unsigned long long onCpu = 0;
+                if (std::fscanf(file, "%llu", &onCpu) == 1)
+                    ns += double(onCpu);
+                std::fclose(file);
+            }
+        }
+        closedir(dir);
+    }
+    return ns / 1e6;
+}
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
@@ -89,9 +112,10 @@ Sample launch(xcb_connection_t *c, xcb_window_t root, xcb_atom_t netWmPid, const
             damages.push_back(damage);
         } else if (type == damageNotify) {
             auto *damaged = reinterpret_cast<xcb_damage_notify_event_t *>(event);
-            if (windowPid(c, damaged->drawable, netWmPid) == child)
+            if (windowPid(c, damaged->drawable, netWmPid) == child) {
                 sample.firstFrameMs = std::chrono::duration<double, std::milli>(now - start).count();
-            else
+                sample.cpuMs = cpuMs(child);
+            } else
                 xcb_damage_subtract(c, damaged->damage, XCB_NONE, XCB_NONE); // the window manager's frame
             xcb_flush(c);
         }
@@ -148,8 +172,9 @@ int main(int argc, char **argv)
     const xcb_atom_t netWmPid = atom(c, "_NET_WM_PID");
 
     const char *programs[2] = {argv[2], argv[3]};
-    std::vector<double> ms[2], rss[2];
-    std::printf("%-4s %12s %10s %12s %10s\n", "run", "program ms", "max RSS kB", "reference ms", "max RSS kB");
+    std::vector<double> ms[2], cpu[2], rss[2];
+    std::printf("%-4s %21s %21s\n", "", "program", "reference");
+    std::printf("%-4s %8s %6s %6s %8s %6s %6s\n", "run", "frame ms", "cpu ms", "RSS kB", "frame ms", "cpu ms", "RSS kB");
     // One launch of each first, unmeasured: the disk cache and the font cache warm up.
     for (const char *program : programs)
         launch(c, root, netWmPid, program);
@@ -164,15 +189,19 @@ int main(int argc, char **argv)
                 return 1;
             }
             ms[which].push_back(samples[which].firstFrameMs);
+            cpu[which].push_back(samples[which].cpuMs);
             rss[which].push_back(double(samples[which].maxRssKb));
         }
-        std::printf("%-4d %12.1f %10ld %12.1f %10ld\n", run, samples[0].firstFrameMs, samples[0].maxRssKb,
-                    samples[1].firstFrameMs, samples[1].maxRssKb);
+        std::printf("%-4d %8.1f %6.1f %6ld %8.1f %6.1f %6ld\n", run, samples[0].firstFrameMs, samples[0].cpuMs,
+                    samples[0].maxRssKb, samples[1].firstFrameMs, samples[1].cpuMs, samples[1].maxRssKb);
     }
     const double time[2] = {median(ms[0]), median(ms[1])};
+    const double onCpu[2] = {median(cpu[0]), median(cpu[1])};
     const double memory[2] = {median(rss[0]), median(rss[1])};
-    std::printf("median: program %.1f ms %.0f kB, reference %.1f ms %.0f kB\n", time[0], memory[0], time[1], memory[1]);
-    std::printf("ratio: first frame %.2fx, max RSS %.2fx\n", time[0] / time[1], memory[0] / memory[1]);
+    std::printf("median: program %.1f ms (cpu %.1f) %.0f kB, reference %.1f ms (cpu %.1f) %.0f kB\n", time[0], onCpu[0],
+                memory[0], time[1], onCpu[1], memory[1]);
+    std::printf("ratio: first frame %.2fx (cpu %.2fx), max RSS %.2fx\n", time[0] / time[1], onCpu[0] / onCpu[1],
+                memory[0] / memory[1]);
     xcb_disconnect(c);
     return 0;
 }

@@ -164,6 +164,17 @@ private slots:
             QVERIFY2(!f.Label10(i).Caption().isEmpty(), qPrintable(QString::number(i)));
     }
 
+    void rewardPictureIsReadWhenItsFrameShows()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        const QImage reward(QStringLiteral(":/assets/reward.gif"));
+        auto shown = [&] { return static_cast<QLabel *>(f.Image2->widget())->pixmap().toImage(); };
+        QCOMPARE(shown().size(), reward.size()); // the same graphic for assistive tools meanwhile
+        f.FrPoke->setVisible(true);
+        QCOMPARE(shown().convertToFormat(reward.format()), reward);
+    }
+
     void configurationPanelCoversTheQuestion()
     {
         GameFixture game;

@@ -1,9 +1,11 @@
 #include "window/controls.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 namespace ctl {
 
@@ -37,8 +40,10 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         Base::paintEvent(event);
-        QPainter painter(this);
-        m_owner->paintOver(painter);
+        if (m_owner->hasFlatBorder()) {
+            QPainter painter(this);
+            m_owner->paintOver(painter);
+        }
     }
 
 private:
@@ -234,8 +239,6 @@ void Control::setPaletteColour(int role, OleColor colour, OleColor &stored)
 
 void Control::paintOver(QPainter &painter)
 {
-    if (m_design.border != Border::Flat)
-        return;
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(m_widget->rect().adjusted(0, 0, -1, -1));
@@ -309,9 +312,12 @@ Label::Label(Surface *container, const Design &design)
     l->setTextFormat(Qt::PlainText);
     l->setAutoFillBackground(!design.transparent);
     m_back = design.back.value_or(systemColour(SystemColour::ButtonFace));
-    paintColour(QPalette::Window, m_back);
     m_fore = design.fore.value_or(systemColour(SystemColour::ButtonText));
-    paintColour(QPalette::WindowText, m_fore);
+    // One palette for both: each setPalette is resolved and sent to the widget.
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::Window, toQColor(m_back));
+    palette.setColor(QPalette::WindowText, toQColor(m_fore));
+    l->setPalette(palette);
 }
 
 QLabel *Label::label() const { return static_cast<QLabel *>(m_widget); }
@@ -515,6 +521,29 @@ void Image::setPicture(const QPixmap &picture)
 {
     // Drawn at its own pixel size, whatever the control's size.
     static_cast<QLabel *>(m_widget)->setPixmap(picture);
+}
+
+void Image::setPictureFile(const QString &path)
+{
+    if (m_widget->isVisible()) {
+        setPicture(QPixmap(path));
+        return;
+    }
+    // Decoding costs start-up time for a picture that may never be seen. Until
+    // it is, a blank bitmap of its size stands in: the same graphic to
+    // assistive tools, and almost no memory.
+    setPicture(QBitmap(QImageReader(path).size()));
+    m_pendingPicture = path;
+    m_widget->installEventFilter(this);
+}
+
+bool Image::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widget && event->type() == QEvent::Show && !m_pendingPicture.isEmpty()) {
+        m_widget->removeEventFilter(this);
+        setPicture(QPixmap(std::exchange(m_pendingPicture, QString())));
+    }
+    return Control::eventFilter(watched, event);
 }
 
 bool Image::hasPicture() const

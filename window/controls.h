@@ -126,6 +126,7 @@ public:
     // Called by the widget after its own handling of a mouse event.
     void deliverMouse(QMouseEvent *event);
     // Called by the widget at the end of its painting: the flat border.
+    bool hasFlatBorder() const { return m_design.border == Border::Flat; }
     void paintOver(QPainter &painter);
 
 signals:
@@ -265,11 +266,17 @@ class Image : public Control
 public:
     Image(Surface *container, const Design &design);
     void setPicture(const QPixmap &picture);
+    // The picture in a file, read when the control is first shown.
+    void setPictureFile(const QString &path);
     bool hasPicture() const;
     bool isLightweight() const override { return true; }
 
 protected:
     bool synthesisesClick() const override { return true; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_pendingPicture;
 };
 
 class Timer : public QObject
