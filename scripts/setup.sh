@@ -4,7 +4,7 @@
 set -euo pipefail
 
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
-TEST_PACKAGES=(xvfb xauth icewm x11-utils xdotool imagemagick libxcb-damage0-dev)
+TEST_PACKAGES=(xvfb xauth icewm x11-utils xdotool imagemagick libxcb-damage0-dev python3 icoutils librsvg2-bin)
 
 ensure_packages() {
     local missing=() package
