@@ -39,8 +39,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override { hook(event, [&] { Base::mouseDoubleClickEvent(event); }); }
     void paintEvent(QPaintEvent *event) override
     {
+        if (m_owner->paintsBelow()) {
+            QPainter painter(this);
+            m_owner->paintBelow(painter);
+        }
         Base::paintEvent(event);
-        if (m_owner->hasFlatBorder()) {
+        if (m_owner->hasFlatBorder() && !m_owner->paintsBelow()) {
             QPainter painter(this);
             m_owner->paintOver(painter);
         }
@@ -310,7 +314,6 @@ Label::Label(Surface *container, const Design &design)
     l->setAlignment(design.align == Align::Centre ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
-    l->setAutoFillBackground(!design.transparent);
     m_back = design.back.value_or(systemColour(SystemColour::ButtonFace));
     m_fore = design.fore.value_or(systemColour(SystemColour::ButtonText));
     // One palette for both: each setPalette is resolved and sent to the widget.
@@ -321,6 +324,20 @@ Label::Label(Surface *container, const Design &design)
 }
 
 QLabel *Label::label() const { return static_cast<QLabel *>(m_widget); }
+
+// A label paints its own ground instead of through autoFillBackground: Qt
+// counts a widget that fills its background as opaque and cuts each opaque
+// sibling out of the region left to paint, one nested copy of a region with
+// ever more rectangles for each of the grid's 110 cells.
+bool Label::paintsBelow() const { return !m_design.transparent || hasFlatBorder(); }
+
+void Label::paintBelow(QPainter &painter)
+{
+    if (!m_design.transparent)
+        painter.fillRect(m_widget->rect(), m_widget->palette().brush(m_widget->backgroundRole()));
+    if (hasFlatBorder())
+        paintOver(painter);
+}
 
 QString Label::Caption() const { return label()->text(); }
 

@@ -125,7 +125,10 @@ public:
 
     // Called by the widget after its own handling of a mouse event.
     void deliverMouse(QMouseEvent *event);
-    // Called by the widget at the end of its painting: the flat border.
+    // Called by the widget around its own painting: what lies below it (a
+    // label's ground and border), or else the flat border over it.
+    virtual bool paintsBelow() const { return false; }
+    virtual void paintBelow(QPainter &) {}
     bool hasFlatBorder() const { return m_design.border == Border::Flat; }
     void paintOver(QPainter &painter);
 
@@ -171,6 +174,8 @@ public:
     Label *copy() const;
 
     bool isLightweight() const override { return true; }
+    bool paintsBelow() const override;
+    void paintBelow(QPainter &painter) override;
 
 protected:
     bool synthesisesClick() const override { return true; }
