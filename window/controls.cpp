@@ -92,10 +92,10 @@ QStyle *compactIndicators()
     return style;
 }
 
-// A caret blinks only where it can be seen: dummy's, far outside the window,
-// or Text1's under the configuration panel would wake the program twice a
-// second for nothing. Qt's one knob for the blink is the application's flash
-// time, so it is 0 while the text box with the focus cannot be seen at all.
+// A caret blinks only where it can be seen: in a box placed outside the
+// window, or under a frame, it would wake the program twice a second for
+// nothing. Qt's one knob for the blink is the application's flash time, so it
+// is 0 while no part of the text box with the focus can be seen.
 void updateCaretBlink()
 {
     static int desktopFlashTime = -1;
