@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
-# Checks the file-format facts the program relies on; exits non-zero on any miss.
+# Checks the file-format facts the program relies on, in the pictures next to
+# this script or in DIR; exits non-zero on any miss.
 # Needs python3 and ImageMagick's identify.
+#
+# usage: check.sh [DIR]
+#        check.sh --render: renders the pictures afresh into a temporary
+#        folder, checks them and compares their bytes with those next to this
+#        script (77, skipped, where a rendering tool is missing)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-cd "$here"
+
+if [ "${1:-}" = --render ]; then
+    for tool in rsvg-convert convert icotool; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+    fresh=$(mktemp -d)
+    trap 'rm -rf "$fresh"' EXIT
+    "$here/render.sh" "$fresh"
+    "$here/check.sh" "$fresh"
+    stale=0
+    for file in "$here"/*.ico "$here"/*.gif; do
+        cmp -s "$file" "$fresh/${file##*/}" || { echo "FAIL ${file##*/} differs from a fresh render.sh"; stale=1; }
+    done
+    [ "$stale" = 0 ] && echo "render.sh gives the same bytes"
+    exit "$stale"
+fi
+cd "${1:-$here}"
 
 python3 - <<'PY'
 import struct, sys

@@ -271,9 +271,11 @@ private slots:
         const qint64 before = label.widget()->palette().cacheKey();
         label.setBackColor(65280);
         QCOMPARE(label.widget()->palette().cacheKey(), before);
-        QVERIFY(label.widget()->autoFillBackground());
-        Label clear(&board.surface, {.width = 900, .height = 300, .transparent = true});
-        QVERIFY(!clear.widget()->autoFillBackground());
+        // Painted: the label's ground where it lies, the window's through a transparent one.
+        Label clear(&board.surface, {.left = 1500, .width = 900, .height = 300, .transparent = true});
+        const QImage shot = board.window.grab().toImage();
+        QCOMPARE(shot.pixelColor(30, 10), QColor(0, 255, 0));
+        QCOMPARE(shot.pixelColor(130, 10), board.window.palette().color(QPalette::Window));
     }
 
     void stackingPutsWindowedControlsAboveDrawnOnes()

@@ -357,6 +357,7 @@ private slots:
             QCOMPARE(icon.pixmap(QSize(32, 32), scale).toImage(), expected(b.path, {32, 32}));
         }
         QCOMPARE(f.windowIcon().pixmap(QSize(32, 32), scale).toImage(), expected(":/assets/icon.ico", {32, 32}));
+        f.FrPoke->setVisible(true); // the reward is read when its frame first shows
         const QPixmap reward = static_cast<QLabel *>(f.Image2->widget())->pixmap();
         QCOMPARE(reward.toImage(), expected(":/assets/reward.gif", {420, 364}));
         QCOMPARE(reward.deviceIndependentSize(), QSizeF(420, 364));

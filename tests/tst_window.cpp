@@ -164,6 +164,17 @@ private slots:
             QVERIFY2(!f.Label10(i).Caption().isEmpty(), qPrintable(QString::number(i)));
     }
 
+    void rewardPictureIsReadWhenItsFrameShows()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        const QImage reward(QStringLiteral(":/assets/reward.gif"));
+        auto shown = [&] { return static_cast<QLabel *>(f.Image2->widget())->pixmap().toImage(); };
+        QCOMPARE(shown().size(), reward.size()); // the same graphic for assistive tools meanwhile
+        f.FrPoke->setVisible(true);
+        QCOMPARE(shown().convertToFormat(reward.format()), reward);
+    }
+
     void configurationPanelCoversTheQuestion()
     {
         GameFixture game;
@@ -190,8 +201,11 @@ private slots:
         // Label11 is drawn over the white box behind it.
         const QPoint inLabel11 = f.Label11->widget()->geometry().center();
         QCOMPARE(f.FRAAP->widget()->childAt(inLabel11), f.Label11->widget());
-        QVERIFY(!f.Label11->widget()->autoFillBackground());
-        QVERIFY(f.Label12(1).widget()->autoFillBackground());
+        const QImage shot = f.FRAAP->widget()->grab().toImage();
+        // The white box is painted, below the caption's last line.
+        const QPoint inBoxOnly = f.Label12(1).widget()->geometry().bottomLeft() + QPoint(20, -3);
+        QVERIFY(!f.Label11->widget()->geometry().contains(inBoxOnly));
+        QCOMPARE(shot.pixelColor(inBoxOnly), QColor(Qt::white));
         // Windowed copies lie over the labels.
         QCOMPARE(f.FRAAP->widget()->childAt(f.Text6->widget()->geometry().center()), f.Text6->widget());
     }

@@ -3,9 +3,11 @@
 #include "window/look.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,9 +16,11 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleFactory>
+#include <QStyleHints>
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 namespace ctl {
 
@@ -38,9 +42,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override { hook(event, [&] { Base::mouseDoubleClickEvent(event); }); }
     void paintEvent(QPaintEvent *event) override
     {
+        if (m_owner->paintsBelow()) {
+            QPainter painter(this);
+            m_owner->paintBelow(painter);
+        }
         Base::paintEvent(event);
-        QPainter painter(this);
-        m_owner->paintOver(painter);
+        if (m_owner->hasFlatBorder() && !m_owner->paintsBelow()) {
+            QPainter painter(this);
+            m_owner->paintOver(painter);
+        }
     }
 
 private:
@@ -85,6 +95,21 @@ QStyle *compactIndicators()
         style->setParent(qApp); // lives as long as the application
     }
     return style;
+}
+
+// A caret blinks only where it can be seen: in a box placed outside the
+// window, or under a frame, it would wake the program twice a second for
+// nothing. Qt's one knob for the blink is the application's flash time, so it
+// is 0 while no part of the text box with the focus can be seen.
+void updateCaretBlink()
+{
+    static int desktopFlashTime = -1;
+    QStyleHints *hints = QGuiApplication::styleHints();
+    if (desktopFlashTime < 0)
+        desktopFlashTime = hints->cursorFlashTime();
+    const auto *edit = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
+    const bool unseen = edit && edit->visibleRegion().isEmpty();
+    hints->setCursorFlashTime(unseen ? 0 : desktopFlashTime);
 }
 
 int toPixels(Twips twips) { return int(std::lround(twips / TwipsPerPixel)); }
@@ -194,6 +219,7 @@ void Control::applyGeometry()
     const int x0 = toPixels(m_left), y0 = toPixels(m_top);
     const int x1 = toPixels(m_left + m_width), y1 = toPixels(m_top + m_height);
     m_widget->setGeometry(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    updateCaretBlink();
 }
 
 void Control::applyFont(const FontSpec &wanted)
@@ -254,8 +280,10 @@ bool Control::Visible() const { return !m_widget->isHidden(); }
 
 void Control::setVisible(bool visible)
 {
-    if (visible != Visible())
+    if (visible != Visible()) {
         m_widget->setVisible(visible);
+        updateCaretBlink();
+    }
 }
 
 void Control::deliverMouse(QMouseEvent *event)
@@ -300,14 +328,30 @@ Label::Label(Surface *container, const Design &design)
     l->setAlignment(design.align == Align::Centre ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
-    l->setAutoFillBackground(!design.transparent);
     m_back = design.back.value_or(systemColour(SystemColour::ButtonFace));
-    paintColour(QPalette::Window, m_back);
     m_fore = design.fore.value_or(systemColour(SystemColour::ButtonText));
-    paintColour(QPalette::WindowText, m_fore);
+    // One palette for both: each setPalette is resolved and sent to the widget.
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::Window, toQColor(m_back));
+    palette.setColor(QPalette::WindowText, toQColor(m_fore));
+    l->setPalette(palette);
 }
 
 QLabel *Label::label() const { return static_cast<QLabel *>(m_widget); }
+
+// A label paints its own ground instead of through autoFillBackground: Qt
+// counts a widget that fills its background as opaque and cuts each opaque
+// sibling out of the region left to paint, one nested copy of a region with
+// ever more rectangles for each of the grid's 110 cells.
+bool Label::paintsBelow() const { return !m_design.transparent || hasFlatBorder(); }
+
+void Label::paintBelow(QPainter &painter)
+{
+    if (!m_design.transparent)
+        painter.fillRect(m_widget->rect(), m_widget->palette().brush(m_widget->backgroundRole()));
+    if (hasFlatBorder())
+        paintOver(painter);
+}
 
 QString Label::Caption() const { return label()->text(); }
 
@@ -357,6 +401,8 @@ TextBox::TextBox(Surface *container, const Design &design)
     // Qt raises it at once and only for a different text, from typing and
     // from the program alike.
     connect(e, &QLineEdit::textChanged, this, &TextBox::Change);
+    static const QMetaObject::Connection watchFocus =
+        connect(qApp, &QApplication::focusChanged, qApp, [] { updateCaretBlink(); });
 }
 
 QLineEdit *TextBox::edit() const { return static_cast<QLineEdit *>(m_widget); }
@@ -506,6 +552,30 @@ void Image::setPicture(const QPixmap &picture)
 {
     // Drawn at its own pixel size, whatever the control's size.
     static_cast<QLabel *>(m_widget)->setPixmap(picture);
+}
+
+void Image::setPictureFile(const QString &path)
+{
+    if (m_widget->isVisible()) {
+        setPicture(picture(path).pixmap(QImageReader(path).size()));
+        return;
+    }
+    // Decoding costs start-up time for a picture that may never be seen. Until
+    // it is, a blank bitmap of its size stands in: the same graphic to
+    // assistive tools, and almost no memory.
+    setPicture(QBitmap(QImageReader(path).size()));
+    m_pendingPicture = path;
+    m_widget->installEventFilter(this);
+}
+
+bool Image::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widget && event->type() == QEvent::Show && !m_pendingPicture.isEmpty()) {
+        m_widget->removeEventFilter(this);
+        const QString path = std::exchange(m_pendingPicture, QString());
+        setPicture(picture(path).pixmap(QImageReader(path).size()));
+    }
+    return Control::eventFilter(watched, event);
 }
 
 bool Image::hasPicture() const

@@ -125,7 +125,11 @@ public:
 
     // Called by the widget after its own handling of a mouse event.
     void deliverMouse(QMouseEvent *event);
-    // Called by the widget at the end of its painting: the flat border.
+    // Called by the widget around its own painting: what lies below it (a
+    // label's ground and border), or else the flat border over it.
+    virtual bool paintsBelow() const { return false; }
+    virtual void paintBelow(QPainter &) {}
+    bool hasFlatBorder() const { return m_design.border == Border::Flat; }
     void paintOver(QPainter &painter);
 
 signals:
@@ -170,6 +174,8 @@ public:
     Label *copy() const;
 
     bool isLightweight() const override { return true; }
+    bool paintsBelow() const override;
+    void paintBelow(QPainter &painter) override;
 
 protected:
     bool synthesisesClick() const override { return true; }
@@ -265,11 +271,17 @@ class Image : public Control
 public:
     Image(Surface *container, const Design &design);
     void setPicture(const QPixmap &picture);
+    // The picture in a file, read when the control is first shown.
+    void setPictureFile(const QString &path);
     bool hasPicture() const;
     bool isLightweight() const override { return true; }
 
 protected:
     bool synthesisesClick() const override { return true; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_pendingPicture;
 };
 
 class Timer : public QObject

@@ -67,7 +67,7 @@ void Form1::buildControls()
     Label2 = new Label(Picture1->surface(), {.left = -30, .top = 300, .width = 1905, .height = 6495, .back = GaugeGreen, .tabIndex = 6});
     R.add(0, new Label(Frame1->surface(), {.left = 30, .top = 30, .width = 645, .height = 405, .caption = "0", .back = White, .fore = Black, .font = arial(15.75, true), .align = Align::Centre, .border = Border::Flat, .tabIndex = 3}));
 
-    Image2->setPicture(picture(":/assets/reward.gif").pixmap(QSize(420, 364)));
+    Image2->setPictureFile(QStringLiteral(":/assets/reward.gif"));
     R(0).widget()->setMouseTracking(true);
     Frame1->widget()->setMouseTracking(true);
 
