@@ -2,8 +2,10 @@
 
 #include "window/main_window.h"
 
+#include "window/accessibility.h"
 #include "window/fonts.h"
 #include "window/help_texts.h"
+#include "window/keyboard.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -31,7 +33,10 @@ Form1::Form1(const Services &services, QWidget *parent)
     setFixedSize(12555 / TwipsPerPixel, 6345 / TwipsPerPixel);
     buildControls();
     connectHandlers();
+    m_keyboard = new KeyboardPlay(*this, *m_services.clock);
     setTabOrder();
+    m_keyboard->install();
+    m_screenReader = new ScreenReaderView(*this);
 }
 
 void Form1::buildControls()

@@ -10,6 +10,9 @@
 
 #include <QWidget>
 
+class KeyboardPlay;
+class ScreenReaderView;
+
 class Form1 : public QWidget, public GameState
 {
     Q_OBJECT
@@ -72,6 +75,10 @@ public:
     };
     std::vector<Entry> controls() const;
 
+    // Play by keyboard (window/keyboard.cpp) and what a screen reader hears (window/accessibility.cpp).
+    KeyboardPlay *keyboard() const { return m_keyboard; }
+    ScreenReaderView *screenReader() const { return m_screenReader; }
+
     // On the window, in stacking order.
     ctl::Frame *FRAAP, *FraR, *FrPoke;
     ctl::TextBox *dummy;
@@ -127,4 +134,6 @@ private:
     Services m_services;
     ctl::Surface m_surface;
     bool m_locked = false;
+    KeyboardPlay *m_keyboard = nullptr;
+    ScreenReaderView *m_screenReader = nullptr;
 };
