@@ -87,6 +87,11 @@ bool KeyboardPlay::keyPress(QWidget *target, QKeyEvent *key)
     // The help panel covers the grid: there, only its links are the layer's.
     if (m_form.FRAAP->Visible())
         return openLink(target, key);
+    // Keys the boxes leave reach the window: they are still the boxes'.
+    const QWidget *focus = m_form.focusWidget();
+    for (const ctl::TextBox *box : {m_form.Text1, m_form.Text2, m_form.Text3, m_form.Text4})
+        if (focus == box->widget())
+            return false;
     const bool digit = isDigit(key);
     const bool edit = plainKey(key) && (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape);
     // Arrows choose among the goal and speed options, as before.
