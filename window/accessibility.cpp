@@ -283,7 +283,10 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
 {
     Form1 &f = m_form;
     if (watched == f.FraR->widget() && event->type() == QEvent::Show) {
-        m_verdicts << f.Label7->Caption();
+        // A bad answer was just counted: the frame shows its correction,
+        // said after the words the frame was designed with.
+        const bool correction = f.MR.value() > m_lastMR;
+        m_verdicts << (correction ? QStringLiteral("C'est pas ça !!! ") : QString()) + f.Label7->Caption();
         announceSoon();
     } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
         if (watched == f.Label2->widget())
