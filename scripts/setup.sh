@@ -4,7 +4,7 @@
 set -euo pipefail
 
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
-TEST_PACKAGES=(xvfb xauth icewm x11-utils xdotool imagemagick)
+TEST_PACKAGES=(xvfb xauth icewm x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi procps)
 
 ensure_packages() {
     local missing=() package

@@ -96,24 +96,24 @@ private slots:
     void verdictAndScoreAfterEachAnswer_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("duringThePause");
         QTest::addColumn<QString>("after");
-        QTest::newRow("right") << 42 << "" << "Bonne réponse ! 1 bonne réponse.";
-        QTest::newRow("wrong") << 41 << "C'est pas ça !!! 7 X 6 = 42" << "0 bonne réponse. 1 mauvaise réponse.";
-        QTest::newRow("time-out") << int(TimeOut) << "C'est pas ça !!! 7 X 6 = 42" << "0 bonne réponse. 1 mauvaise réponse.";
+        QTest::newRow("right") << 42 << "Bonne réponse ! 1 bonne réponse.";
+        QTest::newRow("wrong") << 41 << "C'est pas ça !!! 7 X 6 = 42. 0 bonne réponse. 1 mauvaise réponse.";
+        QTest::newRow("time-out") << int(TimeOut) << "C'est pas ça !!! 7 X 6 = 42. 0 bonne réponse. 1 mauvaise réponse.";
     }
     void verdictAndScoreAfterEachAnswer()
     {
         QFETCH(int, answer);
-        QFETCH(QString, duringThePause);
         QFETCH(QString, after);
         Heard game;
         Form1 &f = *game.form;
         startPlaying(f);
         pose(f, 7, 6);
         QCoreApplication::processEvents();
+        const QString before = game.description();
         game.answer(answer);
-        QCOMPARE(game.probe.duringPauses, duringThePause.isEmpty() ? QStringList() : QStringList{duringThePause});
+        // Said once, after the pause: a screen reader hears nothing during it anyway.
+        QCOMPARE(game.probe.duringPauses, answer == 42 ? QStringList() : QStringList{before});
         QCOMPARE(game.description(), after);
         QCOMPARE(of(f.dummy)->text(QAccessible::Description), after);
         QCOMPARE(of(f.dummy)->text(QAccessible::Name), QString("%1 fois %2").arg(f.Text1->Text(), f.Text2->Text()));
@@ -131,10 +131,14 @@ private slots:
         Heard game;
         Form1 &f = *game.form;
         startPlaying(f);
-        for (int i = 0; i < 10; ++i)
+        QString lastCorrection;
+        for (int i = 0; i < 10; ++i) {
+            lastCorrection = QString("%1 X %2 = %3").arg(f.Text1->Text(), f.Text2->Text()).arg(product(f));
             game.answer(win ? product(f) : (product(f) + 1) % 110);
+        }
         QCOMPARE(game.description(), win ? QString("Tu as gagné ! 10 bonnes réponses.")
-                                         : QString("T'as perdu !!! 0 bonne réponse. 10 mauvaises réponses."));
+                                         : QString("C'est pas ça !!! %1. T'as perdu !!! 0 bonne réponse. 10 mauvaises réponses.")
+                                               .arg(lastCorrection));
         // The frame that shows it is a notification named by its text.
         QAccessibleInterface *message = of(f.FraR);
         QCOMPARE(message->role(), QAccessible::Notification);

@@ -283,11 +283,19 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
 {
     Form1 &f = m_form;
     if (watched == f.FraR->widget() && event->type() == QEvent::Show) {
-        // A bad answer was just counted: the frame shows its correction,
-        // said after the words the frame was designed with.
+        // Its name is what it shows now: screen readers keep names until told.
+        QAccessibleEvent renamed(f.FraR->widget(), QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        // A bad answer was just counted: the frame shows its correction, said
+        // after the words the frame was designed with, and with the score
+        // once the pause is over (nothing reaches a screen reader during it).
         const bool correction = f.MR.value() > m_lastMR;
-        m_verdicts << (correction ? QStringLiteral("C'est pas ça !!! ") : QString()) + f.Label7->Caption();
-        announceSoon();
+        if (correction) {
+            m_verdicts << QStringLiteral("C'est pas ça !!! ") + f.Label7->Caption();
+        } else {
+            m_verdicts << f.Label7->Caption();
+            announceSoon();
+        }
     } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
         if (watched == f.Label2->widget())
             gaugeMoved(f.Picture1->widget());
@@ -304,7 +312,11 @@ void ScreenReaderView::gaugeMoved(QWidget *gauge)
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(gauge);
     if (!iface || !iface->valueInterface())
         return;
-    QAccessibleValueChangeEvent changed(iface, iface->valueInterface()->currentValue());
+    const QVariant value = iface->valueInterface()->currentValue();
+    if (m_lastValues.value(gauge) == value)
+        return; // a bar moved and resized at once changes one value
+    m_lastValues.insert(gauge, value);
+    QAccessibleValueChangeEvent changed(iface, value);
     QAccessible::updateAccessibility(&changed);
 }
 
@@ -336,6 +348,10 @@ void ScreenReaderView::announce()
             said << score;
     }
     QWidget *focusBox = f.dummy->widget();
+    // One description for the whole answer, its parts spoken as sentences.
+    for (qsizetype i = 0; i + 1 < said.size(); ++i)
+        if (!said[i].endsWith(u'.') && !said[i].endsWith(u'!') && !said[i].endsWith(u'?'))
+            said[i] += u'.';
     if (!said.isEmpty())
         focusBox->setAccessibleDescription(said.join(u' '));
     const QString phrase = questionPhrase();

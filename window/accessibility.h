@@ -6,10 +6,12 @@
 // description, the cells as push buttons, the gauges and the time bar as
 // progress bars, and a reading order that puts the question before the grid.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -48,4 +50,5 @@ private:
     bool m_announcing = false;
     QString m_lastScore;
     int m_lastBR = 0, m_lastMR = 0;
+    QHash<const QWidget *, QVariant> m_lastValues;
 };
