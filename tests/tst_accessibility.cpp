@@ -116,7 +116,14 @@ private slots:
         QCOMPARE(game.probe.duringPauses, answer == 42 ? QStringList() : QStringList{before});
         QCOMPARE(game.description(), after);
         QCOMPARE(of(f.dummy)->text(QAccessible::Description), after);
-        QCOMPARE(of(f.dummy)->text(QAccessible::Name), QString("%1 fois %2").arg(f.Text1->Text(), f.Text2->Text()));
+        const QString next = QString("%1 fois %2").arg(f.Text1->Text(), f.Text2->Text());
+        QCOMPARE(of(f.dummy)->text(QAccessible::Name), next);
+        // The same, and the next question, as a notification that appears.
+        QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(f.screenReader()->announcer());
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(notice->text(QAccessible::Name), after + " " + next + ".");
+        QVERIFY(f.screenReader()->announcer()->isVisible());
+        QVERIFY(!f.rect().intersects(f.screenReader()->announcer()->geometry())); // out of sight
     }
 
     void theEndOfAGameIsTold_data()
@@ -136,6 +143,7 @@ private slots:
             lastCorrection = QString("%1 X %2 = %3").arg(f.Text1->Text(), f.Text2->Text()).arg(product(f));
             game.answer(win ? product(f) : (product(f) + 1) % 110);
         }
+        QCOMPARE(f.screenReader()->announcement(), game.description()); // no question after the end
         QCOMPARE(game.description(), win ? QString("Tu as gagné ! 10 bonnes réponses.")
                                          : QString("C'est pas ça !!! %1. T'as perdu !!! 0 bonne réponse. 10 mauvaises réponses.")
                                                .arg(lastCorrection));
@@ -143,6 +151,16 @@ private slots:
         QAccessibleInterface *message = of(f.FraR);
         QCOMPARE(message->role(), QAccessible::Notification);
         QCOMPARE(message->text(QAccessible::Name), f.Label7->Caption());
+    }
+
+    void theQuestionIsToldWhenThePanelGoes()
+    {
+        Heard game;
+        Form1 &f = *game.form;
+        f.Command2_Click();
+        pose(f, 4, 9);
+        f.Timer1_Timer(); // the first tick hides the panel over the question
+        QCOMPARE(f.screenReader()->announcement(), QString("4 fois 9"));
     }
 
     void cellsArePushButtonsThatAnswer()

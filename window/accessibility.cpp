@@ -179,21 +179,19 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     return nullptr;
 }
 
-void describe(QWidget *widget, Described what)
-{
-    described().insert(widget, std::move(what));
-    QObject::connect(widget, &QObject::destroyed, [widget] { described().remove(widget); });
-    // An interface Qt made while the window was being built is made again, ours.
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
-    if (iface && !dynamic_cast<Ours *>(iface))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-}
-
+// An interface Qt made while the window was being built is made again, ours.
 void renew(QObject *object)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
     if (iface && !dynamic_cast<Ours *>(iface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+void describe(QWidget *widget, Described what)
+{
+    described().insert(widget, std::move(what));
+    QObject::connect(widget, &QObject::destroyed, [widget] { described().remove(widget); });
+    renew(widget);
 }
 
 } // namespace
@@ -212,6 +210,12 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     describe(f.Picture2->widget(), {Kind::Gauge, this, [&f] { return double(f.MR.value()); }, [&f] { return double(f.MAX.value()); }});
     describe(f.Frame2->widget(), {Kind::Gauge, this, [&f] { return double(f.Label6->Width()); }, [&f] { return double(f.Frame2->Width()); }});
     describe(f.FraR->widget(), {Kind::Message, this, {}, {}, [&f] { return f.Label7->Caption(); }});
+    // Screen readers of Qt 6.4's day cannot read its name and description
+    // changes (it sends no text with them) but speak a notification that
+    // appears: this one, out of sight beside the hidden focus box.
+    m_announcer = new QWidget(&f);
+    m_announcer->setGeometry(f.dummy->widget()->geometry().translated(0, f.dummy->widget()->height() * 2));
+    describe(m_announcer, {Kind::Message, this, {}, {}, [this] { return m_announcement; }});
     f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.widget()); });
     renew(&f);
 
@@ -219,6 +223,7 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     for (ctl::Label *bar : {f.Label2, f.Label3, f.Label6})
         bar->widget()->installEventFilter(this);
     f.FraR->widget()->installEventFilter(this);
+    f.Fraconf->widget()->installEventFilter(this);
     connect(f.Text1, &ctl::TextBox::Change, this, &ScreenReaderView::announceSoon);
     connect(f.Text2, &ctl::TextBox::Change, this, &ScreenReaderView::announceSoon);
 }
@@ -296,6 +301,8 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
             m_verdicts << f.Label7->Caption();
             announceSoon();
         }
+    } else if (watched == f.Fraconf->widget() && event->type() == QEvent::Hide) {
+        notify(questionPhrase()); // the question comes out from under the panel
     } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
         if (watched == f.Label2->widget())
             gaugeMoved(f.Picture1->widget());
@@ -309,6 +316,8 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
 
 void ScreenReaderView::gaugeMoved(QWidget *gauge)
 {
+    if (!QAccessible::isActive())
+        return; // no one to tell, and no interface to make for it
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(gauge);
     if (!iface || !iface->valueInterface())
         return;
@@ -355,8 +364,23 @@ void ScreenReaderView::announce()
     if (!said.isEmpty())
         focusBox->setAccessibleDescription(said.join(u' '));
     const QString phrase = questionPhrase();
-    if (phrase != focusBox->accessibleName()) {
+    const bool newQuestion = phrase != focusBox->accessibleName();
+    if (newQuestion) {
         focusBox->setAccessibleName(phrase);
         f.setAccessibleDescription(phrase);
     }
+    if (!said.isEmpty())
+        notify(said.join(u' ') + (newQuestion && !phrase.isEmpty() ? QStringLiteral(" ") + phrase + u'.' : QString()));
+}
+
+void ScreenReaderView::notify(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    m_announcement = text;
+    QAccessibleEvent renamed(m_announcer, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    // Appearing is what is spoken.
+    m_announcer->hide();
+    m_announcer->show();
 }

@@ -35,6 +35,9 @@ public:
     std::vector<QWidget *> readingOrder(const std::vector<QWidget *> &children) const;
     // Answers as a mouse click on that cell does, once the event loop is back.
     void press(QWidget *cell);
+    // The notification that says each answer's outcome and the next question.
+    QWidget *announcer() const { return m_announcer; }
+    QString announcement() const { return m_announcement; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,6 +47,7 @@ private:
     void announceSoon();
     void announce();
     void gaugeMoved(QWidget *gauge);
+    void notify(const QString &text);
 
     Form1 &m_form;
     QStringList m_verdicts;
@@ -51,4 +55,6 @@ private:
     QString m_lastScore;
     int m_lastBR = 0, m_lastMR = 0;
     QHash<const QWidget *, QVariant> m_lastValues;
+    QWidget *m_announcer = nullptr;
+    QString m_announcement;
 };

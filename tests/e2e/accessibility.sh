@@ -125,6 +125,9 @@ while [ "$answers" -lt 12 ] && [[ "$(focused)" != *"Tu as gagné"* ]]; do
     poll 5 settled "$q" || { not_ok "answer $answers is followed by a question or the win" "focused: $(focused)"; break; }
     if [ "$answers" = 1 ]; then
         check "a right answer is told with the score" "$fdesc" [ "$fdesc" = "Bonne réponse ! 1 bonne réponse. 1 mauvaise réponse." ]
+        notice="[notification] 'Bonne réponse ! 1 bonne réponse. 1 mauvaise réponse. $fname. (1)'"
+        check "and by a notification that appears, with the next question" "$(grep notification "$out/events.txt" | tail -3)" \
+            grep -qF "showing $notice" "$out/events.txt"
         check "the good-answer gauge reads 1/10" "" [ "$(value 'Bonnes réponses')" = 1/10 ]
         tree after-right
     fi
