@@ -39,6 +39,13 @@ Form1::Form1(const Services &services, QWidget *parent)
     m_screenReader = new ScreenReaderView(*this);
 }
 
+Form1::~Form1()
+{
+    // They watch the controls, which tell of their end as they go.
+    delete m_screenReader;
+    delete m_keyboard;
+}
+
 void Form1::buildControls()
 {
     Surface *form = &m_surface;

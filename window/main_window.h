@@ -19,6 +19,7 @@ class Form1 : public QWidget, public GameState
 public:
     // The window with every control as designed; Form_Load has not run.
     explicit Form1(const Services &services, QWidget *parent = nullptr);
+    ~Form1() override;
 
     // The program's version, shown in the help panel and the mail subject.
     static constexpr qint16 Major = 1, Minor = 0, Revision = 0;
