@@ -127,6 +127,16 @@ inline void startPlaying(Form1 &f)
     QVERIFY(!f.Fraconf->Visible());
 }
 
+// The same, with the timer started afresh after the tick, so that no real tick comes soon after it.
+inline void startPlayingOwnTicks(Form1 &f)
+{
+    f.Command2_Click();
+    f.Timer1->setEnabled(false);
+    f.Timer1_Timer();
+    f.Timer1->setEnabled(true);
+    QVERIFY(!f.Fraconf->Visible());
+}
+
 inline int product(Form1 &f) { return int(LeadingNumber(f.Text1->Text()) * LeadingNumber(f.Text2->Text())); }
 
 // A window on stand-in services; Form_Load has not run unless load() is called.

@@ -2,9 +2,11 @@
 
 #include "window/main_window.h"
 
+#include "window/accessibility.h"
 #include "window/fonts.h"
 #include "window/help_texts.h"
 #include "window/look.h"
+#include "window/keyboard.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -34,7 +36,17 @@ Form1::Form1(const Services &services, QWidget *parent)
     setFixedSize(12555 / TwipsPerPixel, 6345 / TwipsPerPixel);
     buildControls();
     connectHandlers();
+    m_keyboard = new KeyboardPlay(*this, *m_services.clock);
     setTabOrder();
+    m_keyboard->install();
+    m_screenReader = new ScreenReaderView(*this);
+}
+
+Form1::~Form1()
+{
+    // They watch the controls, which tell of their end as they go.
+    delete m_screenReader;
+    delete m_keyboard;
 }
 
 void Form1::buildControls()

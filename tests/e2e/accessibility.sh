@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# End-to-end checks of what a screen reader is given: the program on Xvfb
+# with IceWM, its own session and accessibility buses, and the AT-SPI tree
+# read with pyatspi (atspi.py). A game is won with xdotool keys only, and
+# another with AT-SPI actions only.
+#
+# usage: accessibility.sh PATH/TO/chiffrelune BUILD_DIR
+#
+# Leaves in the output folder the tree after start-up and after each kind of
+# answer, every name, description, value and showing event with the text a
+# screen reader got when it asked (events.txt), and screen-reader.txt, the
+# tree and the events of one question, one wrong answer and the win.
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2" accessibility
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+py=/usr/bin/python3
+for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher "$py"; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+"$py" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+start_desktop icewm
+
+# --- a session bus and the accessibility bus of our own ----------------------
+
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/session-bus
+dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$out/dbus.log" 2>&1 &
+extra_pids+=($!)
+bus_up() { [ -S "$work/session-bus" ]; }
+poll 5 bus_up || skip "no session bus starts here (see $out/dbus.log)"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/at-spi.log" 2>&1 &
+launcher=$!
+extra_pids+=("$launcher")
+a11y_bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+poll 5 a11y_bus_up || skip "no accessibility bus starts here (see $out/at-spi.log)"
+# The launcher's own bus and registry end with it, and by their ids here.
+for pid in $(pgrep -P "$launcher"); do extra_pids=("$pid" "${extra_pids[@]}"); done
+ok "accessibility bus runs"
+
+start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+atspi() { "$py" "$here/atspi.py" "$app_pid" "$@"; }
+registered() { [ -n "$(atspi window 2>/dev/null)" ]; }
+poll 10 registered || fatal "the program is on the accessibility bus" "see $out/app.log"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+
+# --- helpers on what the screen reader sees ---------------------------------
+
+# The question the window describes ("7 fois 6") and its product.
+question() { atspi window | cut -d'|' -f2; }
+product_of() { local a b; read -r a _ b <<<"$1"; echo $((a * b)); }
+focused() { atspi focused; } # role|name|description
+value() { atspi value "$1"; }
+tree() { atspi tree >"$out/tree-$1.txt"; }
+# The focused object has a question other than $1 as its name, the window's own.
+next_question_on_focus() {
+    IFS='|' read -r frole fname fdesc <<<"$(focused)"
+    [ "$frole" = text ] && [ -n "$fname" ] && [ "$fname" != "$1" ] && [ "$fname" = "$(question)" ]
+}
+# One answer typed with xdotool, then the wait for what follows it.
+answer_by_keys() {
+    local digits
+    digits=$(sed 's/./& /g' <<<"$1")
+    # shellcheck disable=SC2086
+    xdotool key $digits Return
+}
+settled() { next_question_on_focus "$1" || [[ "$(focused)" == *"Tu as gagné"* ]]; }
+
+# --- 1. the tree after start-up ----------------------------------------------
+
+tree startup
+t=$out/tree-startup.txt
+first=$(atspi window | cut -d'|' -f2)
+check "the window is a frame described by the question ($first)" "$(head -3 "$t")" \
+    grep -qE "^  \[frame\] 'Chiffrelune\.\.\.' desc='[0-9]+ fois [0-9]+'" "$t"
+order=$(grep -E '^    \[' "$t" | sed 's/^ *//; s/ actions=.*//; s/ (.*//' | grep -nE "Premier facteur|'fois'|Second facteur|'égale'|'Grille" | tr '\n' ';')
+check "the question is read first, then the grid" "order: $order" \
+    [ "$order" = "1:[text] 'Premier facteur';2:[label] 'fois';3:[text] 'Second facteur';4:[label] 'égale';6:[filler] 'Grille des réponses';" ]
+cells=$(grep -cE "^      \[push button\] '([0-9]|[1-9][0-9]|10[0-9])' actions=Press,click" "$t" || true)
+check "110 cells are push buttons with a press action" "$cells found" [ "$cells" = 110 ]
+for bar in "'Bonnes réponses' value=0/10" "'Mauvaises réponses' value=0/10" "'Temps' value=[0-9]+/3435"; do
+    check "progress bar $bar" "$(grep 'progress bar' "$t")" grep -qE "\[progress bar\] $bar" "$t"
+done
+check "the focus box is named by the question" "" grep -qF "[text] '$first'" "$t"
+check "the message frame is a notification" "" grep -q '\[notification\]' "$t"
+unnamed=$(grep -E "\[(text|push button|check box|radio button)\] ''" "$t" || true)
+check "every box and button has a name" "$unnamed" [ -z "$unnamed" ]
+
+: >"$out/events.txt"
+"$py" "$here/atspi.py" "$app_pid" listen "$out/events.txt" &
+extra_pids=($! "${extra_pids[@]}")
+listening() { grep -q listening "$out/events.txt"; }
+poll 5 listening || not_ok "the listener starts"
+
+# --- 2. a game won with the keys alone ---------------------------------------
+
+xdotool key Tab Tab Tab space # Text1, Text2, Quitter, then Commencer
+started() { local now; now=$(atspi tree); grep -q "\[push button\] 'Arreter'" <<<"$now"; }
+check "Tab three times and Space start the game" "" poll 5 started
+# The first tick hides the configuration panel over the question.
+panel_gone() { local now; now=$(atspi tree); ! grep -q "\[filler\] 'Configuration'.*showing" <<<"$now"; }
+check "the panel goes at the first tick" "" poll 5 panel_gone
+
+q=$(question)
+p=$(product_of "$q")
+echo "--- wrong answer to $q" >>"$out/events.txt"
+answer_by_keys $(((p + 1) % 110))
+if poll 10 next_question_on_focus "$q"; then
+    ok "after a wrong answer the focus has the next question: $fname"
+else
+    not_ok "after a wrong answer the focus has the next question" "focused: $(focused)"
+fi
+told="C'est pas ça !!! ${q/ fois / X } = $p. 0 bonne réponse. 1 mauvaise réponse."
+check "its description is the correction and the score" "$fdesc" [ "$fdesc" = "$told" ]
+check "the bad-answer gauge reads 1/10" "" [ "$(value 'Mauvaises réponses')" = 1/10 ]
+heard=$(grep -F "accessible-description [text] \"$told\"" "$out/events.txt" || true)
+check "a description change on the focus box told it" "$(tail -5 "$out/events.txt")" [ -n "$heard" ]
+tree after-wrong
+
+answers=0
+while [ "$answers" -lt 12 ] && [[ "$(focused)" != *"Tu as gagné"* ]]; do
+    q=$(question)
+    [ "$answers" -gt 0 ] || echo "--- right answer to $q" >>"$out/events.txt"
+    [ "$answers" -lt 9 ] || echo "--- winning answer to $q" >>"$out/events.txt"
+    answer_by_keys "$(product_of "$q")"
+    answers=$((answers + 1))
+    poll 5 settled "$q" || { not_ok "answer $answers is followed by a question or the win" "focused: $(focused)"; break; }
+    if [ "$answers" = 1 ]; then
+        check "a right answer is told with the score" "$fdesc" [ "$fdesc" = "Bonne réponse ! 1 bonne réponse. 1 mauvaise réponse." ]
+        notice="[notification] 'Bonne réponse ! 1 bonne réponse. 1 mauvaise réponse. $fname. (1)'"
+        check "and by a notification that appears, with the next question" "$(grep notification "$out/events.txt" | tail -3)" \
+            grep -qF "showing $notice" "$out/events.txt"
+        check "the good-answer gauge reads 1/10" "" [ "$(value 'Bonnes réponses')" = 1/10 ]
+        tree after-right
+    fi
+done
+IFS='|' read -r _ _ fdesc <<<"$(focused)"
+check "ten right answers by keys win ($answers answers)" "" [ "$answers" = 10 ]
+check "the win is told with the score" "$fdesc" [ "$fdesc" = "Tu as gagné ! 10 bonnes réponses. 1 mauvaise réponse." ]
+tree after-win
+check "the win is in the message frame" "" grep -qF "[notification] 'Tu as gagné !'" "$out/tree-after-win.txt"
+
+# --- 3. a game won with AT-SPI actions alone ---------------------------------
+
+atspi press 0 # the panel is shown: a cell starts the game, as a click does
+check "a cell's action starts the game" "" poll 5 started
+check "the panel goes at the first tick" "" poll 5 panel_gone
+actions=0
+while [ "$actions" -lt 12 ]; do
+    q=$(question)
+    atspi press "$(product_of "$q")"
+    actions=$((actions + 1))
+    poll 5 settled "$q" || { not_ok "action $actions is followed by a question or the win" "focused: $(focused)"; break; }
+    [ "$actions" != 1 ] || check "a cell answered through its action counts: 1/10" "" [ "$(value 'Bonnes réponses')" = 1/10 ]
+    [[ "$(focused)" != *"Tu as gagné"* ]] || break
+done
+check "ten cell actions win ($actions actions)" "$(focused)" [ "$actions" = 10 ]
+
+# --- what a screen reader got, for the record --------------------------------
+
+kill "${extra_pids[0]}" 2>/dev/null || true
+{
+    echo "# The AT-SPI tree after start-up (cells 3 to 109 left out)"
+    grep -vE "^      \[push button\] '([3-9]|[1-9][0-9]|10[0-9])' " "$out/tree-startup.txt"
+    echo
+    echo "# Name and description events (seconds: sent, answered; the text asked for then)"
+    echo "# One wrong answer, one right answer, the winning answer:"
+    awk '/^--- wrong/ { on = 1 } /^--- right/ { on = 2; n = 0 } /^--- winning/ { on = 3 }
+         on && /^---|accessible-(name|description)|notification/ {
+             if (on == 2 && n++ > 6) next; print }
+         on == 3 && /accessible-description \[text\].*Tu as gagné/ { exit }' "$out/events.txt"
+} >"$out/screen-reader.txt"
+ok "screen reader's view saved in $out/screen-reader.txt"
+
+finish

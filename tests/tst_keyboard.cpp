@@ -1,0 +1,393 @@
+// Play by keyboard alone: typed numbers, Backspace, Escape and the arrows
+// highlight a cell as the hover does, Enter answers it as a click does, the
+// boxes that take typing keep it, no question is judged twice, and the help
+// panel's links open from the keyboard.
+
+#include "fakes.h"
+#include "window/keyboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace ctl;
+
+namespace {
+
+// The one red cell, -1 when none; fails when more than one is red.
+int highlighted(Form1 &f)
+{
+    int found = -1;
+    for (qint16 i = 0; i < f.R.Count(); ++i) {
+        if (f.R(i).BackColor() == Red) {
+            if (found >= 0)
+                return -2;
+            found = i;
+        }
+    }
+    return found;
+}
+
+// Keys as a string: digits as themselves, B Backspace, E Escape, L R U D the arrows, N Enter.
+void press(QWidget *target, const QString &keys)
+{
+    for (const QChar c : keys) {
+        switch (c.unicode()) {
+        case 'B': QTest::keyClick(target, Qt::Key_Backspace); break;
+        case 'E': QTest::keyClick(target, Qt::Key_Escape); break;
+        case 'L': QTest::keyClick(target, Qt::Key_Left); break;
+        case 'R': QTest::keyClick(target, Qt::Key_Right); break;
+        case 'U': QTest::keyClick(target, Qt::Key_Up); break;
+        case 'D': QTest::keyClick(target, Qt::Key_Down); break;
+        case 'N': QTest::keyClick(target, Qt::Key_Return); break;
+        default: QTest::keyClick(target, c.toLatin1()); break;
+        }
+    }
+}
+
+// A key press as the window system delivers it, with its time stamp.
+void pressAt(QWidget *target, Qt::Key key, ulong stamp, bool autoRepeat = false)
+{
+    const QString text = key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar('0' + (key - Qt::Key_0))) : QString();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text, autoRepeat);
+    down.setTimestamp(stamp);
+    QApplication::sendEvent(target, &down);
+}
+
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keyTable_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("cell"); // -1: none highlighted
+        QTest::newRow("one digit") << "4" << 4;
+        QTest::newRow("two digits") << "42" << 42;
+        QTest::newRow("three digits") << "109" << 109;
+        QTest::newRow("a fourth digit is ignored") << "1095" << 109;
+        QTest::newRow("leading zeros") << "007" << 7;
+        QTest::newRow("a number without a cell") << "110" << -1;
+        QTest::newRow("backspace") << "42B" << 4;
+        QTest::newRow("backspace to nothing") << "42BB" << -1;
+        QTest::newRow("backspace below a number without a cell") << "110B" << 11;
+        QTest::newRow("escape") << "42E" << -1;
+        QTest::newRow("escape, then a new number") << "42E7" << 7;
+        QTest::newRow("first arrow right from cell 0") << "R" << 1;
+        QTest::newRow("first arrow down from cell 0") << "D" << 10;
+        QTest::newRow("left edge") << "L" << 0;
+        QTest::newRow("top edge") << "U" << 0;
+        QTest::newRow("right edge") << "9R" << 9;
+        QTest::newRow("right edge of a lower row") << "59RR" << 59;
+        QTest::newRow("left edge of a lower row") << "50L" << 50;
+        QTest::newRow("bottom edge") << "100D" << 100;
+        QTest::newRow("bottom right corner") << "109RD" << 109;
+        QTest::newRow("top row stays") << "9U" << 9;
+        QTest::newRow("arrows from a typed cell") << "55UUL" << 34;
+        QTest::newRow("arrows after escape go on from the last cell") << "42ER" << 43;
+        QTest::newRow("a digit after the arrows starts a number") << "42R5" << 5;
+        QTest::newRow("arrows after a number without a cell") << "42E110D" << 21; // from 11, the last lit
+    }
+    void keyTable()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, cell);
+        GameFixture game;
+        Form1 &f = game.show();
+        f.dummy->SetFocus();
+        press(f.dummy->widget(), keys);
+        QCOMPARE(highlighted(f), cell);
+        QCOMPARE(static_cast<QLineEdit *>(f.dummy->widget())->text(), QString()); // the keys were the layer's
+        QCOMPARE(f.BR.value() + f.MR.value(), 0);
+    }
+
+    void arrowsStartFromTheCellThePointerLit()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        f.dummy->SetFocus();
+        QTest::mouseMove(f.R(77).widget(), QPoint(10, 10));
+        QCOMPARE(highlighted(f), 77);
+        press(f.dummy->widget(), "D");
+        QCOMPARE(highlighted(f), 87);
+    }
+
+    void everyFocusStopButTheBoxesTakesTheKeys()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const std::vector<Control *> stops = {f.Command1, f.Command2, f.Check1, f.Check2, f.Command3, &f.Option1(0), f.dummy};
+        for (size_t k = 0; k < stops.size(); ++k) {
+            stops[k]->widget()->setFocus();
+            press(stops[k]->widget(), "E" + QString::number(60 + k));
+            QCOMPARE(highlighted(f), int(60 + k));
+        }
+        // An option keeps its arrows: they choose the goal.
+        f.Option1(0).widget()->setFocus();
+        press(f.Option1(0).widget(), "D");
+        QCOMPARE(highlighted(f), int(60 + stops.size() - 1));
+        QVERIFY(QApplication::focusWidget() != f.Option1(0).widget());
+        QVERIFY(qobject_cast<QRadioButton *>(QApplication::focusWidget()));
+        QVERIFY(!f.Option1(0).Value());
+    }
+
+    void keysInTheBoxesKeepTheirMeaning_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Text1") << "Text1";
+        QTest::newRow("Text2") << "Text2";
+        QTest::newRow("Text3") << "Text3";
+        QTest::newRow("Text4") << "Text4";
+    }
+    void keysInTheBoxesKeepTheirMeaning()
+    {
+        QFETCH(QString, box);
+        GameFixture game;
+        Form1 &f = game.show();
+        startPlayingOwnTicks(f);
+        f.R_MouseMove(30, 0, 0, 0, 0);
+        TextBox *target = box == "Text1" ? f.Text1 : box == "Text2" ? f.Text2 : box == "Text3" ? f.Text3 : f.Text4;
+        auto *edit = static_cast<QLineEdit *>(target->widget());
+        target->SetFocus();
+        edit->selectAll();
+        press(edit, "7");
+        QCOMPARE(target->Text(), QString("7"));
+        press(edit, "B7");
+        QCOMPARE(target->Text(), QString("7"));
+        press(edit, "L");
+        QCOMPARE(edit->cursorPosition(), 0);
+        press(edit, "NE");
+        QCOMPARE(highlighted(f), 30); // untouched
+        QCOMPARE(f.BR.value() + f.MR.value(), 0);
+        QVERIFY(f.keyboard()->typed().isEmpty());
+    }
+
+    void enterAnswersAsAClickDoes_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("right answer") << true << true;
+        QTest::newRow("wrong answer") << false << true;
+        QTest::newRow("before a game: it starts the game") << true << false;
+    }
+    void enterAnswersAsAClickDoes()
+    {
+        QFETCH(bool, right);
+        QFETCH(bool, playing);
+        GameFixture byMouse, byKeys;
+        for (GameFixture *game : {&byMouse, &byKeys}) {
+            Form1 &f = game->show();
+            if (playing)
+                startPlayingOwnTicks(f);
+            pose(f, 7, 6);
+        }
+        const qint16 cell = right ? 42 : 41;
+        QTest::mouseClick(byMouse->R(cell).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        Form1 &f = *byKeys.form;
+        f.Command2->widget()->setFocus(); // any focus stop but the four boxes
+        press(f.Command2->widget(), QString::number(cell) + "N");
+        for (GameFixture *game : {&byMouse, &byKeys}) {
+            Form1 &g = *game->form;
+            QCOMPARE(g.BR.value(), playing && right ? 1 : 0);
+            QCOMPARE(g.MR.value(), playing && !right ? 1 : 0);
+        }
+        QCOMPARE(f.Label1->Caption(), byMouse->Label1->Caption());
+        QCOMPARE(f.Text1->Text() + "x" + f.Text2->Text(), byMouse->Text1->Text() + "x" + byMouse->Text2->Text());
+        QCOMPARE(f.Command2->Caption(), byMouse->Command2->Caption());
+        QCOMPARE(f.Timer1->Enabled(), byMouse->Timer1->Enabled());
+        QCOMPARE(f.isLocked(), byMouse->isLocked());
+        QCOMPARE(byKeys.clock.now, byMouse.clock.now); // the same pause
+        QCOMPARE(f.focusWidget(), playing ? f.dummy->widget() : f.Command2->widget());
+        QCOMPARE(highlighted(f), int(cell)); // the highlight stays, as under the pointer
+        QVERIFY(f.keyboard()->typed().isEmpty());
+    }
+
+    void enterWithoutAHighlightDoesNothing()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        startPlayingOwnTicks(f);
+        f.dummy->SetFocus();
+        press(f.dummy->widget(), "42EN");
+        QCOMPARE(f.BR.value() + f.MR.value(), 0);
+        QVERIFY(game.stacker.calls.empty());
+    }
+
+    void wholeGamesByKeys_data()
+    {
+        QTest::addColumn<bool>("win");
+        QTest::newRow("win") << true;
+        QTest::newRow("loss") << false;
+    }
+    void wholeGamesByKeys()
+    {
+        QFETCH(bool, win);
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), f.Text1->widget());
+        // Tab to "Commencer", Space starts the game.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.Command2->widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(f.Command2->Caption(), QString("Arreter"));
+        f.Timer1->setEnabled(false); // the first tick, given by the test
+        f.Timer1_Timer();
+        f.Timer1->setEnabled(true);
+        const QStringList endings = {"Tu as gagné !", "T'as perdu !!!"};
+        int answers = 0;
+        while (answers < 40 && !endings.contains(f.Label7->Caption())) {
+            const int answer = win ? product(f) : (product(f) + 1) % 110;
+            press(QApplication::focusWidget(), QString::number(answer) + "N");
+            ++answers;
+        }
+        QCOMPARE(answers, 10);
+        QCOMPARE(f.Label7->Caption(), endings[win ? 0 : 1]);
+        QCOMPARE(f.Label1->Caption(), win ? QString("10 bonnes réponses. ") : QString("0 bonne réponse. 10 mauvaises réponses."));
+        QCOMPARE(f.FrPoke->Visible(), win);
+        QCOMPARE(f.isLocked(), !win);
+        QVERIFY(!f.Timer1->Enabled());
+        QCOMPARE(QApplication::focusWidget(), f.dummy->widget());
+    }
+
+    // ---- no double judgement
+
+    void heldEnterAnswersOnce()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        startPlayingOwnTicks(f);
+        pose(f, 7, 6);
+        f.dummy->SetFocus();
+        press(f.dummy->widget(), "42");
+        pressAt(f.dummy->widget(), Qt::Key_Return, 0);
+        QCOMPARE(f.BR.value(), 1);
+        for (int i = 0; i < 5; ++i)
+            pressAt(f.dummy->widget(), Qt::Key_Return, 0, true); // the key's repeats
+        QCOMPARE(f.BR.value() + f.MR.value(), 1);
+    }
+
+    // Keys pressed while a correction is shown are handled once it is over:
+    // they belong to the question just judged, and judge no other.
+    void keysPressedDuringTheCorrectionDoNothing_data()
+    {
+        QTest::addColumn<QString>("judgedBy");
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("a click") << "click";
+        QTest::newRow("a time-out") << "time-out";
+    }
+    void keysPressedDuringTheCorrectionDoNothing()
+    {
+        QFETCH(QString, judgedBy);
+        GameFixture game;
+        Form1 &f = game.show();
+        startPlayingOwnTicks(f);
+        pose(f, 7, 6);
+        f.dummy->SetFocus();
+        QWidget *box = f.dummy->widget();
+        game.clock.now = 1000;
+        const ulong t0 = 5000000; // the window system's time, in ms
+        QTest::keyClick(box, '4');
+        pressAt(box, Qt::Key_1, t0); // "41": a wrong answer, and the clocks' link
+        QCOMPARE(highlighted(f), 41);
+        if (judgedBy == "Enter")
+            pressAt(box, Qt::Key_Return, t0 + 500);
+        else if (judgedBy == "click")
+            QTest::mouseClick(f.R(41).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            f.R_Click(TimeOut);
+        QCOMPARE(f.MR.value(), 1);
+        QVERIFY(game.clock.now > 1002.9); // three seconds later
+        const QString next = f.Text1->Text() + "x" + f.Text2->Text();
+        // Queued during the pause: a digit, Enter twice, an arrow.
+        pressAt(box, Qt::Key_7, t0 + 1500);
+        pressAt(box, Qt::Key_Return, t0 + 2000);
+        pressAt(box, Qt::Key_Return, t0 + 2900);
+        pressAt(box, Qt::Key_Down, t0 + 2950);
+        QCOMPARE(f.MR.value() + f.BR.value(), 1);
+        QCOMPARE(highlighted(f), 41);
+        QCOMPARE(f.Text1->Text() + "x" + f.Text2->Text(), next);
+        // Pressed after the next question came: judged.
+        game.clock.now += 1;
+        pose(f, 3, 4);
+        game.clock.now += 1;
+        pressAt(box, Qt::Key_Return, t0 + 500 + (ulong)((game.clock.now - 1000) * 1000));
+        QCOMPARE(f.MR.value() + f.BR.value(), 2);
+    }
+
+    void keysDispatchedInsideTheJudgementDoNothing()
+    {
+        // The yield before the pause handles what was queued: an Enter there
+        // would judge the same question a second time.
+        GameFixture game;
+        Form1 &f = game.show();
+        startPlayingOwnTicks(f);
+        pose(f, 7, 6);
+        f.dummy->SetFocus();
+        press(f.dummy->widget(), "41");
+        int seenDuring = -1;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            press(f.dummy->widget(), "N42N");
+            seenDuring = f.MR.value() + f.BR.value();
+        });
+        press(f.dummy->widget(), "N");
+        QCOMPARE(seenDuring, 1);
+        QCOMPARE(f.MR.value(), 1);
+        QCOMPARE(f.BR.value(), 0);
+    }
+
+    // ---- the help panel
+
+    void helpLinksOpenFromTheKeyboard()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.Command3->widget()->setFocus();
+        QTest::keyClick(f.Command3->widget(), Qt::Key_Space);
+        QVERIFY(f.FRAAP->Visible());
+        // In the panel's own keyboard order: the copy of Commencer, the web address, the mail.
+        f.Command6->widget()->setFocus();
+        QTest::keyClick(f.Command6->widget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.Label15->widget());
+        QTest::keyClick(f.Label15->widget(), Qt::Key_Space);
+        QTest::keyClick(f.Label15->widget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.Label13->widget());
+        QTest::keyClick(f.Label13->widget(), Qt::Key_Space);
+        QCOMPARE(game.opener.opened.size(), 2);
+        QCOMPARE(game.opener.opened[0].toString(), QString("https://example.org/"));
+        QCOMPARE(game.opener.opened[1].scheme(), QString("mailto"));
+        // Digits and Enter leave the covered grid alone.
+        press(f.Label13->widget(), "42N");
+        QCOMPARE(highlighted(f), -1);
+        QCOMPARE(f.BR.value() + f.MR.value(), 0);
+        QVERIFY(!f.Timer1->Enabled());
+        // The panel's check boxes toggle with Space.
+        f.Check3->widget()->setFocus();
+        QTest::keyClick(f.Check3->widget(), Qt::Key_Space);
+        QCOMPARE(f.Check3->Value(), 0);
+    }
+
+    void aClickGivesALinkNoFocus()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        f.Command3_Click();
+        f.Command5->widget()->setFocus();
+        QTest::mouseClick(f.Label13->widget(), Qt::LeftButton);
+        QCOMPARE(f.focusWidget(), f.Command5->widget());
+        QCOMPARE(game.opener.opened.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

@@ -1,0 +1,60 @@
+#pragma once
+
+// What a screen reader is told of the window, through Qt's accessibility:
+// the question as one phrase on the hidden focus box and on the window, the
+// verdict of each answer and the new score line as the focus box's
+// description, the cells as push buttons, the gauges and the time bar as
+// progress bars, and a reading order that puts the question before the grid.
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class Form1;
+class QWidget;
+
+class ScreenReaderView : public QObject
+{
+    Q_OBJECT
+public:
+    // Call once the window's controls exist.
+    explicit ScreenReaderView(Form1 &form);
+
+    // The question as it is spoken: "7 fois 6", the first factor first.
+    QString questionPhrase() const;
+    // What is said of a right answer, which the window shows only by its score.
+    static QString rightAnswer() { return QStringLiteral("Bonne réponse !"); }
+
+    // The window's children in reading order: the question first.
+    std::vector<QWidget *> readingOrder(const std::vector<QWidget *> &children) const;
+    // Answers as a mouse click on that cell does, once the event loop is back.
+    void press(QWidget *cell);
+    // The notification that says each answer's outcome and the next question.
+    QWidget *announcer() const { return m_announcer; }
+    QString announcement() const { return m_announcement; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void nameControls();
+    void announceSoon();
+    void announce();
+    void gaugeMoved(QWidget *gauge);
+    void notify(const QString &text);
+
+    Form1 &m_form;
+    QStringList m_verdicts;
+    bool m_announcing = false;
+    QString m_lastScore;
+    int m_lastBR = 0, m_lastMR = 0;
+    QHash<const QWidget *, QVariant> m_lastValues;
+    QWidget *m_announcer = nullptr;
+    QString m_announcement;
+};
