@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "window/application.h"
 #include "window/main_window.h"
 #include "window/platform_choice.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up on Debian 12, builds, and runs every test headless:
 # the unit and behaviour tests, the end-to-end checks on a real X server,
 # the Debian package built and checked in a throw-away folder (label

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the file-format facts the program relies on, in the pictures next to
 # this script or in DIR; exits non-zero on any miss.
 # Needs python3 and ImageMagick's identify.

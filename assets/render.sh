@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders src/*.svg into the icons and the reward picture next to this script,
 # or into OUTDIR, and the desktop icon at the hicolor theme's sizes into
 # hicolor/ there. Needs rsvg-convert (librsvg2-bin), convert (ImageMagick) and

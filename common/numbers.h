@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Number rules shared by the whole game: how a text is read as a number, how

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The state of a game: the seven variables of the window, all zero (False)

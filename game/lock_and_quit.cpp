@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Form1's handlers for the window lock and the way out: SetLock, the gesture
 // on the red gauge, the close request refused while locked, and Quitter.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Form1's handlers for the score, the gauges and the end of a game.
 
 #include "window/main_window.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the game against a reference program that paints the same texts
 # in one widget: time from launch to the first painted frame, CPU time until
 # then and peak memory, side by side in one run, on a private Xvfb with IceWM

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by run.sh and test.sh: installs the Debian packages that are
 # missing, and only those, then configures and builds in a folder.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a mouse move over the grid costs, and a question drawn: both run on
 // the user's every gesture, so they must stay far below a frame's time.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up of a program as the X server sees it: the time from launch to the
 // first painting into its window, and the peak memory (max RSS). Two programs
 // are launched in turns, so that both meet the same machine, and the medians

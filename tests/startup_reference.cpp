@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick of bench_startup: one 837 x 423 widget that paints, in one
 // paintEvent, the texts that the game's window shows when it opens, with the
 // same fonts at the same places. Nothing else: no controls, no pictures.

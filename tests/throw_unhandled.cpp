@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A program whose event loop meets an overflow that no handler catches, as the
 // game would: the application reports it and ends the program.
 

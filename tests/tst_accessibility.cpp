@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader is given: the question as one phrase where the focus
 // is, the verdict and the score after each answer, the cells as push buttons
 // that answer, the gauges and the time bar as progress bars, a name for every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The caret of the text box with the focus blinks only where it can be seen,
 // so that a window where nothing happens runs no timer at all.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The configuration panel's handlers: the table boxes, the questions they
 // draw, what they write to the store, and the avoid option.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The control layer's event rules: change events of text boxes, option
 // groups, the order of a check box's events, hidden controls, timers with
 // interval 0, control arrays and the twip and colour conventions.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The report of an error that the game does not handle: one line under the
 // category chiffrelune.window, and the end of the program.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A game from start to end: start and stop, goals and speeds, questions,
 // answers and their penalty, the score line and gauges, winning and losing,
 // and whole games played by mouse.

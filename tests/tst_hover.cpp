@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The hover highlight: the cell under the pointer turns red, the one left
 // behind turns back to white, a green cell keeps its colour.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Play by keyboard alone: typed numbers, Backspace, Escape and the arrows
 // highlight a cell as the hover does, Enter answers it as a click does, the
 // boxes that take typing keep it, no question is judged twice, and the help

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window lock and the way out: locking, the gesture on the red gauge
 // that releases it, Quitter, and a close refused while locked.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window looks as designed whatever the desktop: the same pixels under a
 // dark theme, readable text, and pictures that are the designed pixels at one
 // device pixel a pixel and sharp drawings on denser screens.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How texts become numbers and numbers game integers: the scanner, the
 // rounding to 16 bits, and the checked arithmetic.
 

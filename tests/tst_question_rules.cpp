@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The question rules without a window: the pairs each setting admits, the rule
 // that gives way when a setting admits none, and the factors a number draws.
 

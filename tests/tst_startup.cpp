@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up: the window loaded from an empty store, from a store with every
 // kind of text, and under another program name.
 

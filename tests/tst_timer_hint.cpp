@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The answer timer and its hint: the ticks that fill the time bar, the
 // time-out, and the multiples coloured past three quarters of the time.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window as it is created and after its grid is built: controls, captions,
 // geometry, stacking, and the 110 cells.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lock held against the window manager: a minimise, a shade, a lost
 // above state or another desktop is undone while locked and left alone once
 // unlocked, the game untouched; and the platform chosen before Qt starts.

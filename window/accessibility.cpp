@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Form1 as a screen reader hears it: accessible roles, names, values and
 // actions where Qt's defaults do not serve, and the announcements of the game.
 

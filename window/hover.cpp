@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Form1's handlers for the hover highlight of the grid.
 
 #include "window/main_window.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Form1's keyboard layer: a number typed or the arrows highlight a cell
 // (R_MouseMove, ClearHover) and Enter answers it (R_Click); Space opens a
 // focused link of the help panel (Label13, Label15).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // How the window looks whatever the desktop: its own light colours and style,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Form1's design: every control as created, the handlers' wiring and the keyboard order.
 
 #include "window/main_window.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Form1's start-up: Form_Load and the answer grid.
 
 #include "window/main_window.h"

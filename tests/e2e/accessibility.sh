@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end checks of what a screen reader is given: the program on Xvfb
 # with IceWM, its own session and accessibility buses, and the AT-SPI tree
 # read with pyatspi (atspi.py). A game is won with xdotool keys only, and

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader sees of the program, through AT-SPI (pyatspi).
 
 usage: atspi.py PID COMMAND [ARG]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Asks a window to close as a window manager's close button or Alt+F4 would:
 // a WM_DELETE_WINDOW message. usage: close_request WINDOW_ID
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The correction of a wrong answer as the X server holds it during its
 # three-second pause: the orange frame with the multiplication in it, the
 # green cell where the product has one and no green where it has none. The

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end checks of the real program: Xvfb, the IceWM window manager and
 # the xcb platform, driven with xdotool and judged on what the X server holds
 # (window properties) and on screenshots (pixels).

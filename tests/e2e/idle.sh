@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program sleeps while nothing happens: no thread of it wakes while the
 # game is stopped, nor during a "No Stress" game that waits for an answer.
 # A wake-up is a voluntary context switch (/proc/PID/task/*/status): a thread

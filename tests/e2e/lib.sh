@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the end-to-end scripts: a private Xvfb and window manager, the
 # program started on them, and helpers that read windows and pixels from the
 # X server.

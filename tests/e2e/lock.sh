@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The lock holds under openbox, which draws minimise and close whatever the
 # window asks and offers shading, show desktop and several desktops: while a
 # game is locked, every way out is undone within a second; once the gesture

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An ordinary Qt window in the desktop's colours: a text box holding "7".
 // The theme checks look at it to know that a desktop theme is in force.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window at QT_SCALE_FACTOR=2 on a large screen against the same at 1:
 # twice the size, nothing lost (the 2x screenshot brought down to 1x holds the
 # same ink), and its pictures drawn at the density, not blown up, while at 1x

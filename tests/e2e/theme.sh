@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window in the desktop's default theme and in a dark GTK theme: the same
 # pixels, and its texts readable on their grounds (WCAG contrast measured on
 # the screenshot). An ordinary Qt window is the control: it must turn dark, or
