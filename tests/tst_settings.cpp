@@ -220,6 +220,16 @@ private slots:
         QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), text);
     }
 
+    void handEditedListReadsAsItsText()
+    {
+        // Written by hand without quotes, Qt reads a value with commas as a list.
+        QTemporaryDir dir;
+        writeFile(dir.filePath("chiffrelune.ini"), "[data]\nlimite=1, 2\nlimiteb=3,4,5\n");
+        IniSettingsStore store(dir.path());
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("1, 2"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limiteb", "0"), QString("3, 4, 5"));
+    }
+
     // ---- files that are not right
 
     void garbageFileIsSkippedThenReplaced_data()
