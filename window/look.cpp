@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QSvgRenderer>
 #include <QWidget>
 
 #include <cmath>
@@ -134,12 +134,11 @@ private:
         auto drawing = m_drawings.lower_bound(logical.width());
         if (drawing == m_drawings.end())
             --drawing;
-        QImage image(device, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        QSvgRenderer(drawing->second).render(&painter);
-        painter.end();
-        QPixmap pixmap = QPixmap::fromImage(image);
+        // Through Qt's SVG image plugin, loaded only now: linking the SVG
+        // library would cost every start-up, on any screen.
+        QImageReader reader(drawing->second);
+        reader.setScaledSize(device);
+        QPixmap pixmap = QPixmap::fromImage(reader.read());
         if (mode == QIcon::Normal)
             return pixmap;
         QStyleOption option;
