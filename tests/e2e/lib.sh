@@ -36,22 +36,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-passed=0 failed=0
+source "$(dirname "${BASH_SOURCE[0]}")/../report.sh"
 started=$EPOCHREALTIME
-ok() { passed=$((passed + 1)); printf 'ok - %s\n' "$1"; }
-not_ok() {
-    failed=$((failed + 1))
-    printf 'not ok - %s\n' "$1"
-    local detail
-    for detail in "${@:2}"; do
-        [ -z "$detail" ] || printf '#   %s\n' "$detail"
-    done
-}
-check() { # check DESCRIPTION DETAIL COMMAND...
-    local what=$1 detail=$2
-    shift 2
-    if "$@"; then ok "$what"; else not_ok "$what" "$detail"; fi
-}
 finish() {
     printf 'e2e: %d passed, %d failed (%s s)\n' "$passed" "$failed" "$(elapsed "$started")"
     exit $((failed > 0))

@@ -5,21 +5,7 @@
 
 set -euo pipefail
 
-passed=0 failed=0
-ok() { passed=$((passed + 1)); printf 'ok - %s\n' "$1"; }
-not_ok() {
-    failed=$((failed + 1))
-    printf 'not ok - %s\n' "$1"
-    local detail
-    for detail in "${@:2}"; do
-        [ -z "$detail" ] || printf '%s\n' "$detail" | sed 's/^/#   /'
-    done
-}
-check() { # check DESCRIPTION DETAIL COMMAND...
-    local what=$1 detail=$2
-    shift 2
-    if "$@"; then ok "$what"; else not_ok "$what" "$detail"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../report.sh"
 finish() {
     printf '%s: %d passed, %d failed\n' "$(basename "$0" .sh)" "$passed" "$failed"
     exit $((failed > 0))
