@@ -6,13 +6,13 @@
 
 #include "window/accessibility.h"
 
+#include "window/drawn_accessibility.h"
 #include "window/main_window.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QHash>
-#include <QLabel>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -43,17 +43,17 @@ public:
     virtual ~Ours() = default;
 };
 
-class CellAccessible : public QAccessibleWidget, public Ours
+class CellAccessible : public ctl::LabelAccessible, public QAccessibleActionInterface, public Ours
 {
 public:
-    CellAccessible(QWidget *cell, ScreenReaderView *view)
-        : QAccessibleWidget(cell, QAccessible::Button), m_view(view) {}
+    CellAccessible(ctl::Label *cell, ScreenReaderView *view)
+        : ctl::LabelAccessible(cell, cell, QAccessible::Button), m_view(view) {}
 
-    QString text(QAccessible::Text t) const override
+    void *interface_cast(QAccessible::InterfaceType t) override
     {
-        if (t == QAccessible::Name)
-            return static_cast<QLabel *>(widget())->text();
-        return QAccessibleWidget::text(t);
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return ctl::LabelAccessible::interface_cast(t);
     }
     // "Press" for Qt's clients, "click" as other toolkits' push buttons name it.
     QStringList actionNames() const override { return {pressAction(), QStringLiteral("click")}; }
@@ -65,7 +65,7 @@ public:
     {
         if (action == pressAction() || action == QLatin1String("click")) {
             // The answer's pause must not hold the caller's reply.
-            QPointer<QWidget> cell = widget();
+            QPointer<ctl::Label> cell = label();
             QMetaObject::invokeMethod(
                 m_view, [view = m_view, cell] { if (view && cell) view->press(cell); }, Qt::QueuedConnection);
         }
@@ -106,51 +106,31 @@ private:
 
 // The frame that shows the correction and the end of a game: a notification
 // that a screen reader speaks when it appears, named by what it shows.
-class MessageAccessible : public QAccessibleWidget, public Ours
+class MessageAccessible : public ctl::SurfaceAccessible, public Ours
 {
 public:
     MessageAccessible(QWidget *frame, std::function<QString()> name)
-        : QAccessibleWidget(frame, QAccessible::Notification), m_name(std::move(name)) {}
+        : ctl::SurfaceAccessible(frame, QAccessible::Notification), m_name(std::move(name)) {}
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
             return m_name();
-        return QAccessibleWidget::text(t);
+        return ctl::SurfaceAccessible::text(t);
     }
 
 private:
     std::function<QString()> m_name;
 };
 
-class WindowAccessible : public QAccessibleWidget, public Ours
+class WindowAccessible : public ctl::SurfaceAccessible, public Ours
 {
 public:
-    explicit WindowAccessible(Form1 *form) : QAccessibleWidget(form, QAccessible::Window) {}
+    explicit WindowAccessible(Form1 *form) : ctl::SurfaceAccessible(form, QAccessible::Window) {}
 
-    int childCount() const override { return int(children().size()); }
-    QAccessibleInterface *child(int index) const override
+protected:
+    std::vector<QObject *> children() const override
     {
-        const std::vector<QWidget *> all = children();
-        if (index < 0 || index >= int(all.size()))
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(all[size_t(index)]);
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child)
-            return -1;
-        const std::vector<QWidget *> all = children();
-        const auto it = std::find(all.begin(), all.end(), child->object());
-        return it == all.end() ? -1 : int(it - all.begin());
-    }
-
-private:
-    std::vector<QWidget *> children() const
-    {
-        std::vector<QWidget *> all;
-        for (QObject *o : widget()->children())
-            if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
-                all.push_back(w);
+        std::vector<QObject *> all = ctl::SurfaceAccessible::children();
         if (ScreenReaderView *view = static_cast<Form1 *>(widget())->screenReader())
             return view->readingOrder(all);
         return all;
@@ -161,6 +141,13 @@ QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (auto *form = qobject_cast<Form1 *>(object))
         return new WindowAccessible(form);
+    // A cell is any label of the grid, also one made after start-up.
+    if (auto *label = qobject_cast<ctl::Label *>(object)) {
+        const auto grid = described().constFind(label->container()->client());
+        if (!label->widget() && grid != described().constEnd() && grid->kind == Kind::Grid)
+            return new CellAccessible(label, grid->view);
+        return nullptr;
+    }
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
@@ -175,10 +162,6 @@ QAccessibleInterface *factory(const QString &, QObject *object)
             break;
         }
     }
-    // A cell is any label of the grid, also one made after start-up.
-    const auto grid = described().constFind(widget->parentWidget());
-    if (qobject_cast<QLabel *>(widget) && grid != described().constEnd() && grid->kind == Kind::Grid)
-        return new CellAccessible(widget, grid->view);
     return nullptr;
 }
 
@@ -219,12 +202,13 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     m_announcer = new QWidget(&f);
     m_announcer->setGeometry(f.dummy->widget()->geometry().translated(0, f.dummy->widget()->height() * 2));
     describe(m_announcer, {Kind::Message, this, {}, {}, [this] { return m_announcement; }});
-    f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.widget()); });
+    f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.accessibleObject()); });
     renew(&f);
 
     nameControls();
-    for (ctl::Label *bar : {f.Label2, f.Label3, f.Label6})
-        bar->widget()->installEventFilter(this);
+    connect(f.Label2, &ctl::Control::geometryChanged, this, [this] { gaugeMoved(m_form.Picture1->widget()); });
+    connect(f.Label3, &ctl::Control::geometryChanged, this, [this] { gaugeMoved(m_form.Picture2->widget()); });
+    connect(f.Label6, &ctl::Control::geometryChanged, this, [this] { gaugeMoved(m_form.Frame2->widget()); });
     f.FraR->widget()->installEventFilter(this);
     f.Fraconf->widget()->installEventFilter(this);
     connect(f.Text1, &ctl::TextBox::Change, this, &ScreenReaderView::announceSoon);
@@ -254,8 +238,12 @@ void ScreenReaderView::nameControls()
         {f.Image2, "Récompense"},
         {f.Image1, "Chiffrelune"},
     };
-    for (const auto &[control, name] : names)
-        control->widget()->setAccessibleName(QString::fromUtf8(name));
+    for (const auto &[control, name] : names) {
+        if (auto *label = qobject_cast<ctl::Label *>(control))
+            label->setAccessibleName(QString::fromUtf8(name));
+        else
+            control->widget()->setAccessibleName(QString::fromUtf8(name));
+    }
 }
 
 QString ScreenReaderView::questionPhrase() const
@@ -266,23 +254,23 @@ QString ScreenReaderView::questionPhrase() const
     return first + QStringLiteral(" fois ") + second;
 }
 
-std::vector<QWidget *> ScreenReaderView::readingOrder(const std::vector<QWidget *> &children) const
+std::vector<QObject *> ScreenReaderView::readingOrder(const std::vector<QObject *> &children) const
 {
-    const QWidget *question[] = {m_form.Text1->widget(), m_form.Label5(0).widget(), m_form.Text2->widget(),
-                                 m_form.Label5(1).widget()};
-    auto rank = [&](const QWidget *w) {
-        const auto it = std::find(std::begin(question), std::end(question), w);
+    const QObject *question[] = {m_form.Text1->widget(), m_form.Label5(0).accessibleObject(), m_form.Text2->widget(),
+                                 m_form.Label5(1).accessibleObject()};
+    auto rank = [&](const QObject *o) {
+        const auto it = std::find(std::begin(question), std::end(question), o);
         return int(it - std::begin(question));
     };
-    std::vector<QWidget *> ordered = children;
-    std::stable_sort(ordered.begin(), ordered.end(), [&](QWidget *a, QWidget *b) { return rank(a) < rank(b); });
+    std::vector<QObject *> ordered = children;
+    std::stable_sort(ordered.begin(), ordered.end(), [&](QObject *a, QObject *b) { return rank(a) < rank(b); });
     return ordered;
 }
 
-void ScreenReaderView::press(QWidget *cell)
+void ScreenReaderView::press(ctl::Label *cell)
 {
     m_form.R.forEach([cell](qint16, ctl::Label &label) {
-        if (label.widget() == cell)
+        if (&label == cell)
             emit label.Click();
     });
 }
@@ -306,13 +294,6 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == f.Fraconf->widget() && event->type() == QEvent::Hide) {
         notify(questionPhrase()); // the question comes out from under the panel
-    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-        if (watched == f.Label2->widget())
-            gaugeMoved(f.Picture1->widget());
-        else if (watched == f.Label3->widget())
-            gaugeMoved(f.Picture2->widget());
-        else if (watched == f.Label6->widget())
-            gaugeMoved(f.Frame2->widget());
     }
     return false;
 }

@@ -22,6 +22,10 @@
 class Form1;
 class QWidget;
 
+namespace ctl {
+class Label;
+}
+
 class ScreenReaderView : public QObject
 {
     Q_OBJECT
@@ -35,9 +39,9 @@ public:
     static QString rightAnswer() { return QStringLiteral("Bonne réponse !"); }
 
     // The window's children in reading order: the question first.
-    std::vector<QWidget *> readingOrder(const std::vector<QWidget *> &children) const;
-    // Answers as a mouse click on that cell does, once the event loop is back.
-    void press(QWidget *cell);
+    std::vector<QObject *> readingOrder(const std::vector<QObject *> &children) const;
+    // Answers as a mouse click on that cell does.
+    void press(ctl::Label *cell);
     // The notification that says each answer's outcome and the next question.
     QWidget *announcer() const { return m_announcer; }
     QString announcement() const { return m_announcement; }

@@ -3,14 +3,17 @@
 
 #include "window/controls.h"
 
+#include "window/drawn_accessibility.h"
 #include "window/look.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBitmap>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
 #include <QImageReader>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,15 +26,17 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace ctl {
 
 namespace {
 
-// Hands the widget's mouse events and painting to its control once the widget
-// has done its own part, so that, for instance, a check box has toggled before
-// its mouse-up is raised. A hidden widget, or one in a hidden container, gets none.
+// Hands the widget's mouse events to its control once the widget has done its
+// own part, so that, for instance, a check box has toggled before its mouse-up
+// is raised, and draws the control's flat border over it. A hidden widget, or
+// one in a hidden container, gets none.
 template <class Base>
 class Hooked : public Base
 {
@@ -45,14 +50,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override { hook(event, [&] { Base::mouseDoubleClickEvent(event); }); }
     void paintEvent(QPaintEvent *event) override
     {
-        if (m_owner->paintsBelow()) {
-            QPainter painter(this);
-            m_owner->paintBelow(painter);
-        }
         Base::paintEvent(event);
-        if (m_owner->hasFlatBorder() && !m_owner->paintsBelow()) {
+        // A label's window draws nothing: the label is drawn below it.
+        if (m_owner->hasFlatBorder() && !m_owner->isLightweight()) {
             QPainter painter(this);
-            m_owner->paintOver(painter);
+            m_owner->paintOver(painter, this->rect());
         }
     }
 
@@ -146,6 +148,32 @@ Qt::Alignment alignment(Align align)
     return (align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+QHash<const QObject *, Surface *> &surfaces()
+{
+    static QHash<const QObject *, Surface *> table;
+    return table;
+}
+
+// The surface's part of its widget's events: drawing its labels, and handing
+// them the mouse.
+class SurfaceFilter : public QObject
+{
+public:
+    SurfaceFilter(QWidget *client, std::function<bool(QEvent *)> filter) : QObject(client), m_filter(std::move(filter))
+    {
+        client->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == parent() ? m_filter(event) : false;
+    }
+
+private:
+    std::function<bool(QEvent *)> m_filter;
+};
+
 } // namespace
 
 QColor toQColor(OleColor colour)
@@ -176,15 +204,111 @@ OleColor systemColour(SystemColour role)
     return 0;
 }
 
+Surface::Surface(QWidget *client) : m_client(client)
+{
+    installDrawnAccessibility();
+    surfaces().insert(client, this);
+}
+
+Surface::~Surface()
+{
+    surfaces().remove(m_client);
+    delete m_filter; // when its widget outlives it
+}
+
+Surface *Surface::of(const QObject *client) { return surfaces().value(client); }
+
+void Surface::adopt(Control *child) { m_children.push_back(child); }
+
+void Surface::draw(Label *label)
+{
+    // A new label lies on top of what is there, as a new window would.
+    m_stack.emplace_back(label);
+    if (!m_filter)
+        m_filter = new SurfaceFilter(m_client, [this](QEvent *event) { return filter(event); });
+}
+
 void Surface::restack()
 {
+    std::vector<QPointer<Label>> stack;
     // raise() puts a widget on top of its siblings: raise from the bottom up.
-    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
-        if ((*it)->isLightweight())
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        if (!(*it)->isLightweight())
+            continue;
+        if (auto *label = qobject_cast<Label *>(*it))
+            stack.emplace_back(label);
+        if ((*it)->widget())
             (*it)->widget()->raise();
+    }
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         if (!(*it)->isLightweight())
             (*it)->widget()->raise();
+    m_stack = std::move(stack);
+    m_client->update();
+}
+
+std::vector<Label *> Surface::labels() const
+{
+    std::vector<Label *> all;
+    for (const QPointer<Label> &label : m_stack)
+        if (label)
+            all.push_back(label);
+    return all;
+}
+
+Label *Surface::labelAt(QPoint point) const
+{
+    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
+        if (*it && (*it)->Visible() && (*it)->geometry().contains(point))
+            return *it;
+    return nullptr;
+}
+
+void Surface::paint(QEvent *event)
+{
+    const QRect dirty = static_cast<QPaintEvent *>(event)->rect();
+    QPainter painter(m_client);
+    for (const QPointer<Label> &label : m_stack)
+        if (label && label->Visible() && label->geometry().intersects(dirty))
+            label->paint(painter);
+}
+
+bool Surface::filter(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+        // The surface's own painting comes next, and is its border at most.
+        paint(event);
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        break;
+    default:
+        return false;
+    }
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint at = mouse->position().toPoint();
+    Label *target = m_grabber;
+    if (!target && !m_surfaceGrab)
+        target = labelAt(at);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A press keeps the mouse for whoever it fell on until every button is up.
+        m_grabber = target;
+        m_surfaceGrab = !target;
+    } else if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+        m_grabber = nullptr;
+        m_surfaceGrab = false;
+    }
+    if (!target)
+        return false;
+    const QPointF local = mouse->position() - QPointF(target->geometry().topLeft());
+    QMouseEvent forLabel(mouse->type(), local, mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                         mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    forLabel.setTimestamp(mouse->timestamp());
+    target->deliverMouse(&forLabel);
+    return true; // a label's event is not the surface's: a cell's move is not the frame's
 }
 
 QButtonGroup *Surface::optionGroup()
@@ -195,46 +319,63 @@ QButtonGroup *Surface::optionGroup()
 }
 
 Control::Control(QWidget *widget, Surface *container, const Design &design)
-    : QObject(container->client()), m_widget(widget), m_container(container), m_design(design),
+    : QObject(container->client()), m_widget(nullptr), m_container(container), m_design(design),
       m_left(design.left), m_top(design.top), m_width(design.width), m_height(design.height),
-      m_tabIndex(design.tabIndex)
+      m_tabIndex(design.tabIndex), m_visible(design.visible)
 {
     container->adopt(this);
+    if (widget)
+        attachWidget(widget);
+}
+
+void Control::attachWidget(QWidget *widget)
+{
+    m_widget = widget;
     applyGeometry();
-    applyFont(design.font);
-    if (!design.toolTip.isEmpty())
-        m_widget->setToolTip(design.toolTip);
-    if (!design.cursor.isEmpty()) {
-        const QPixmap pointer = picture(design.cursor).pixmap(QSize(32, 32));
+    applyFont(m_design.font);
+    if (!m_design.toolTip.isEmpty())
+        m_widget->setToolTip(m_design.toolTip);
+    if (!m_design.cursor.isEmpty()) {
+        const QPixmap pointer = picture(m_design.cursor).pixmap(QSize(32, 32));
         // The pictures put a pointing hand's fingertip at (10, 1); others point from their centre.
         // The platform takes the hotspot in the pixmap's own pixels.
-        const bool hand = design.cursor.contains(QLatin1String("hand"));
+        const bool hand = m_design.cursor.contains(QLatin1String("hand"));
         const qreal scale = pointer.devicePixelRatio();
         m_widget->setCursor(QCursor(pointer, hand ? int(10 * scale) : pointer.width() / 2,
                                     hand ? int(1 * scale) : pointer.height() / 2));
     }
     // Also shows a control made after its window was shown.
-    m_widget->setVisible(design.visible);
+    m_widget->setVisible(m_visible);
+}
+
+QRect Control::geometry() const
+{
+    const int x0 = toPixels(m_left), y0 = toPixels(m_top);
+    const int x1 = toPixels(m_left + m_width), y1 = toPixels(m_top + m_height);
+    return QRect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
 void Control::applyGeometry()
 {
-    const int x0 = toPixels(m_left), y0 = toPixels(m_top);
-    const int x1 = toPixels(m_left + m_width), y1 = toPixels(m_top + m_height);
-    m_widget->setGeometry(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    if (m_widget)
+        m_widget->setGeometry(geometry());
     updateCaretBlink();
 }
 
-void Control::applyFont(const FontSpec &wanted)
+QFont Control::makeFont(const FontSpec &wanted)
 {
-    if (wanted.family.isEmpty())
-        return;
     QFont font(wanted.family);
     // Sizes are for 96 dots per inch, the scale of the twips.
     font.setPixelSize(int(std::lround(wanted.points * 96.0 / 72.0)));
     font.setBold(wanted.bold);
     font.setUnderline(wanted.underline);
-    m_widget->setFont(font);
+    return font;
+}
+
+void Control::applyFont(const FontSpec &wanted)
+{
+    if (!wanted.family.isEmpty() && m_widget)
+        m_widget->setFont(makeFont(wanted));
 }
 
 void Control::paintColour(int role, OleColor colour)
@@ -244,21 +385,12 @@ void Control::paintColour(int role, OleColor colour)
     m_widget->setPalette(palette);
 }
 
-void Control::setPaletteColour(int role, OleColor colour, OleColor &stored)
-{
-    if (colour == stored)
-        return; // no repaint for a colour that does not change
-    stored = colour;
-    paintColour(role, colour);
-}
-
-void Control::paintOver(QPainter &painter)
+void Control::paintOver(QPainter &painter, const QRect &r) const
 {
     if (m_design.border != Border::Flat)
         return;
     // Four strips one pixel wide along the inside of the edge: a pen's line,
     // centred on the edge, would lose half its width on a denser screen.
-    const QRect r = m_widget->rect();
     painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::black);
     painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), Qt::black);
@@ -272,19 +404,27 @@ void Control::setHeight(Twips height) { move(m_left, m_top, m_width, height); }
 
 void Control::move(Twips left, Twips top, Twips width, Twips height)
 {
+    const QRect before = geometry();
     m_left = left;
     m_top = top;
     m_width = width;
     m_height = height;
     applyGeometry();
+    if (geometry() != before) {
+        areaChanged(before);
+        emit geometryChanged();
+    }
 }
 
-bool Control::Visible() const { return !m_widget->isHidden(); }
+bool Control::Visible() const { return m_widget ? !m_widget->isHidden() : m_visible; }
 
 void Control::setVisible(bool visible)
 {
     if (visible != Visible()) {
-        m_widget->setVisible(visible);
+        m_visible = visible;
+        if (m_widget)
+            m_widget->setVisible(visible);
+        areaChanged(geometry());
         updateCaretBlink();
     }
 }
@@ -306,7 +446,7 @@ void Control::deliverMouse(QMouseEvent *event)
         break;
     case QEvent::MouseButtonRelease: {
         const bool click = m_armed && event->button() == Qt::LeftButton
-            && m_widget->rect().contains(event->position().toPoint());
+            && QRect(QPoint(), geometry().size()).contains(event->position().toPoint());
         m_armed = false;
         emit MouseUp(mouseButton(event->button()), shift, x, y);
         if (click && synthesisesClick())
@@ -324,48 +464,112 @@ void Control::deliverMouse(QMouseEvent *event)
 // ---- Label
 
 Label::Label(Surface *container, const Design &design)
-    : Control(new Hooked<QLabel>(this, container->client()), container, design)
+    : Control(nullptr, container, design), m_caption(design.caption)
 {
-    QLabel *l = label();
-    l->setText(design.caption);
-    l->setAlignment(design.align == Align::Centre ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
     m_back = design.back.value_or(systemColour(SystemColour::ButtonFace));
     m_fore = design.fore.value_or(systemColour(SystemColour::ButtonText));
-    // One palette for both: each setPalette is resolved and sent to the widget.
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::Window, toQColor(m_back));
-    palette.setColor(QPalette::WindowText, toQColor(m_fore));
-    l->setPalette(palette);
+    if (!design.font.family.isEmpty())
+        m_font = makeFont(design.font);
+    container->draw(this);
+    if (!design.cursor.isEmpty() || !design.toolTip.isEmpty())
+        ensureWindow();
+    areaChanged(geometry());
 }
 
-QLabel *Label::label() const { return static_cast<QLabel *>(m_widget); }
-
-// A label paints its own ground instead of through autoFillBackground: Qt
-// counts a widget that fills its background as opaque and cuts each opaque
-// sibling out of the region left to paint, one nested copy of a region with
-// ever more rectangles for each of the grid's 110 cells.
-bool Label::paintsBelow() const { return !m_design.transparent || hasFlatBorder(); }
-
-void Label::paintBelow(QPainter &painter)
+void Label::ensureWindow()
 {
-    if (!m_design.transparent)
-        painter.fillRect(m_widget->rect(), m_widget->palette().brush(m_widget->backgroundRole()));
-    if (hasFlatBorder())
-        paintOver(painter);
+    if (m_widget)
+        return;
+    auto *window = new Hooked<QWidget>(this, m_container->client());
+    // It draws nothing: what shows through is the label its container draws.
+    window->setAttribute(Qt::WA_NoSystemBackground);
+    attachWidget(window);
 }
 
-QString Label::Caption() const { return label()->text(); }
+void Label::setFocusPolicy(Qt::FocusPolicy policy)
+{
+    ensureWindow();
+    m_widget->setFocusPolicy(policy);
+}
+
+QObject *Label::accessibleObject() { return m_widget ? static_cast<QObject *>(m_widget) : this; }
+
+bool Label::isShowing() const { return Visible() && m_container->client()->isVisible(); }
+
+QFont Label::font() const { return m_font ? *m_font : m_container->client()->font(); }
+
+Qt::Alignment Label::alignment() const
+{
+    return m_design.align == Align::Centre ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop;
+}
+
+void Label::paint(QPainter &painter) const
+{
+    const QRect r = geometry();
+    painter.save();
+    painter.setClipRect(r, Qt::IntersectClip);
+    if (!m_design.transparent)
+        painter.fillRect(r, toQColor(m_back));
+    if (!m_caption.isEmpty()) {
+        // As a word-wrapping plain-text QLabel draws its text.
+        const QWidget *client = m_container->client();
+        QPalette palette = client->palette();
+        palette.setColor(QPalette::WindowText, toQColor(m_fore));
+        painter.setFont(font());
+        client->style()->drawItemText(&painter, r, int(alignment() | Qt::TextWordWrap | Qt::TextForceLeftToRight),
+                                      palette, true, m_caption, QPalette::WindowText);
+    }
+    paintOver(painter, r);
+    painter.restore();
+}
+
+void Label::areaChanged(const QRect &before)
+{
+    QWidget *client = m_container->client();
+    if (client->isVisible()) {
+        client->update(before);
+        client->update(geometry());
+    }
+    if (before != geometry())
+        tellAssistiveTools(QAccessible::LocationChanged);
+}
+
+void Label::tellAssistiveTools(int event)
+{
+    if (!QAccessible::isActive() || !isShowing())
+        return;
+    QAccessibleEvent told(accessibleObject(), QAccessible::Event(event));
+    QAccessible::updateAccessibility(&told);
+}
 
 void Label::setCaption(const QString &caption)
 {
-    if (caption != label()->text())
-        label()->setText(caption);
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    if (Visible())
+        areaChanged(geometry());
+    if (m_accessibleName.isEmpty())
+        tellAssistiveTools(QAccessible::NameChanged);
 }
 
-void Label::setBackColor(OleColor colour) { setPaletteColour(QPalette::Window, colour, m_back); }
-void Label::setForeColor(OleColor colour) { setPaletteColour(QPalette::WindowText, colour, m_fore); }
+void Label::setBackColor(OleColor colour)
+{
+    if (colour == m_back)
+        return; // no repaint for a colour that does not change
+    m_back = colour;
+    if (Visible() && !m_design.transparent)
+        areaChanged(geometry());
+}
+
+void Label::setForeColor(OleColor colour)
+{
+    if (colour == m_fore)
+        return;
+    m_fore = colour;
+    if (Visible() && !m_caption.isEmpty())
+        areaChanged(geometry());
+}
 
 Label *Label::copy() const
 {
@@ -379,7 +583,7 @@ Label *Label::copy() const
     design.fore = m_fore;
     design.visible = false;
     auto *element = new Label(m_container, design);
-    element->widget()->setMouseTracking(m_widget->hasMouseTracking());
+    element->m_accessibleName = m_accessibleName;
     return element;
 }
 

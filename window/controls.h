@@ -3,17 +3,20 @@
 
 #pragma once
 
-// The control layer: one class a control kind, each over one Qt widget, with
-// positions in twips and colours as 0x00BBGGRR, so that the game reads in the
-// units of its design. It knows nothing of the game.
+// The control layer: one class a control kind, with positions in twips and
+// colours as 0x00BBGGRR, so that the game reads in the units of its design.
+// Each kind is one Qt widget, except the label, which its container draws. It
+// knows nothing of the game.
 
 #include "common/colours.h"
 #include "common/runtime_error.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -24,7 +27,7 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QLabel;
+class QEvent;
 class QLineEdit;
 class QMouseEvent;
 class QPainter;
@@ -81,25 +84,48 @@ struct Design
 };
 
 class Control;
+class Label;
 
 // The inner area of a window, frame or picture box: children are placed from
 // its top-left corner, clipped to it, and stacked as the design lists them.
+// Its labels are drawn on it, under its windowed children, and take its
+// mouse events where they lie.
 class Surface
 {
 public:
-    explicit Surface(QWidget *client) : m_client(client) {}
+    explicit Surface(QWidget *client);
+    ~Surface();
+    Surface(const Surface &) = delete;
+    Surface &operator=(const Surface &) = delete;
 
     QWidget *client() const { return m_client; }
-    void adopt(Control *child) { m_children.push_back(child); }
+    void adopt(Control *child);
     // The option buttons of one surface form one group, nested surfaces apart.
     QButtonGroup *optionGroup();
     // Windowed controls above drawn ones, and within each the first listed on top.
     void restack();
 
+    // The surface whose inner area is this widget, if any.
+    static Surface *of(const QObject *client);
+    // The labels drawn on it, the lowest first.
+    std::vector<Label *> labels() const;
+    // The shown label at a point of the inner area, the topmost.
+    Label *labelAt(QPoint point) const;
+
 private:
+    friend class Label;
+    void draw(Label *label);
+    bool filter(QEvent *event);
+    void paint(QEvent *event);
+
     QWidget *m_client;
+    QPointer<QObject> m_filter;
     std::vector<Control *> m_children;
+    std::vector<QPointer<Label>> m_stack; // drawn labels, the lowest first
     QButtonGroup *m_options = nullptr;
+    // The press that began a drag: on a label, or else on the surface itself.
+    QPointer<Label> m_grabber;
+    bool m_surfaceGrab = false;
 };
 
 class Control : public QObject
@@ -122,31 +148,39 @@ public:
 
     int TabIndex() const { return m_tabIndex; }
     Surface *container() const { return m_container; }
+    // Its window; a label has one only where it needs one (see Label).
     QWidget *widget() const { return m_widget; }
+    // Where it lies in its container's inner area, in pixels.
+    QRect geometry() const;
     // Drawn on the container's surface rather than in a window of its own.
     virtual bool isLightweight() const { return false; }
 
-    // Called by the widget after its own handling of a mouse event.
+    // Called by the widget after its own handling of a mouse event, with the
+    // position in the control's own pixels.
     void deliverMouse(QMouseEvent *event);
-    // Called by the widget around its own painting: what lies below it (a
-    // label's ground and border), or else the flat border over it.
-    virtual bool paintsBelow() const { return false; }
-    virtual void paintBelow(QPainter &) {}
+    // The border drawn over its window's painting.
     bool hasFlatBorder() const { return m_design.border == Border::Flat; }
-    void paintOver(QPainter &painter);
+    void paintOver(QPainter &painter, const QRect &area) const;
 
 signals:
     void Click();
     void MouseDown(int button, int shift, float x, float y);
     void MouseUp(int button, int shift, float x, float y);
     void MouseMove(int button, int shift, float x, float y);
+    // Moved or resized, for those who tell of its place.
+    void geometryChanged();
 
 protected:
+    // widget: its window, or null for a control drawn by its container.
     Control(QWidget *widget, Surface *container, const Design &design);
+    // Gives the control its window: placed, dressed and shown as designed.
+    void attachWidget(QWidget *widget);
     void applyGeometry();
+    static QFont makeFont(const FontSpec &font);
     void applyFont(const FontSpec &font);
+    // A drawn control's area, before and after a change, is to be drawn again.
+    virtual void areaChanged(const QRect &) {}
     void paintColour(int role, OleColor colour);
-    void setPaletteColour(int role, OleColor colour, OleColor &stored);
     // Lightweight controls make their own click out of press and release.
     virtual bool synthesisesClick() const { return false; }
 
@@ -157,16 +191,21 @@ protected:
 private:
     Twips m_left, m_top, m_width, m_height;
     int m_tabIndex;
+    bool m_visible;
     bool m_armed = false;
 };
 
+// A label has no window of its own: its container draws it and hands it the
+// mouse events that fall on it, as the design's labels are. It gets a window
+// that draws nothing only to show a pointer or tip of its own, or to take the
+// keyboard focus.
 class Label : public Control
 {
     Q_OBJECT
 public:
     Label(Surface *container, const Design &design);
 
-    QString Caption() const;
+    QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);
     OleColor BackColor() const { return m_back; }
     void setBackColor(OleColor colour);
@@ -177,15 +216,32 @@ public:
     Label *copy() const;
 
     bool isLightweight() const override { return true; }
-    bool paintsBelow() const override;
-    void paintBelow(QPainter &painter) override;
+    QFont font() const;
+    Qt::Alignment alignment() const;
+    // Its window takes the keyboard focus as the policy says.
+    void setFocusPolicy(Qt::FocusPolicy policy);
+    // What assistive tools call it; its caption unless set.
+    QString accessibleName() const { return m_accessibleName; }
+    void setAccessibleName(const QString &name) { m_accessibleName = name; }
+    // Shown, in a shown container.
+    bool isShowing() const;
+    // The object that stands for it to assistive tools: its window, or itself.
+    QObject *accessibleObject();
+    // Draws it on its container, whose painter is given.
+    void paint(QPainter &painter) const;
 
 protected:
     bool synthesisesClick() const override { return true; }
+    void areaChanged(const QRect &before) override;
 
 private:
-    QLabel *label() const;
+    void ensureWindow();
+    void tellAssistiveTools(int event);
+
+    QString m_caption;
     OleColor m_back = 0, m_fore = 0;
+    std::optional<QFont> m_font; // none: its container's
+    QString m_accessibleName;
 };
 
 class TextBox : public Control

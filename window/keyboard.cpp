@@ -53,7 +53,7 @@ KeyboardPlay::KeyboardPlay(Form1 &form, Clock &clock) : QObject(&form), m_form(f
 {
     // Keyboard only: a click on a link gives it no focus, as before.
     for (ctl::Label *link : {m_form.Label13, m_form.Label15})
-        link->widget()->setFocusPolicy(Qt::TabFocus);
+        link->setFocusPolicy(Qt::TabFocus);
 }
 
 void KeyboardPlay::install()
@@ -62,7 +62,7 @@ void KeyboardPlay::install()
     for (const Form1::Entry &entry : m_form.controls()) {
         ctl::Control *c = entry.control;
         const bool takesTyping = c == m_form.Text1 || c == m_form.Text2 || c == m_form.Text3 || c == m_form.Text4;
-        if (!takesTyping && c->widget()->focusPolicy() != Qt::NoFocus)
+        if (!takesTyping && c->widget() && c->widget()->focusPolicy() != Qt::NoFocus)
             c->widget()->installEventFilter(this);
     }
     m_form.FraR->widget()->installEventFilter(this);

@@ -83,7 +83,7 @@ void Form1::buildControls()
     R.add(0, new Label(Frame1->surface(), {.left = 30, .top = 30, .width = 645, .height = 405, .caption = "0", .back = White, .fore = Black, .font = arial(15.75, true), .align = Align::Centre, .border = Border::Flat, .tabIndex = 3}));
 
     Image2->setPictureFile(QStringLiteral(":/assets/reward.gif"));
-    R(0).widget()->setMouseTracking(true);
+    // The cells are drawn on the grid's frame: its moves are theirs where they lie.
     Frame1->widget()->setMouseTracking(true);
 
     buildConfigurationPanel();
@@ -194,7 +194,8 @@ void Form1::setTabOrder()
 {
     std::vector<Control *> order;
     for (const Entry &entry : controls())
-        if (entry.control->TabIndex() >= 0 && entry.control->widget()->focusPolicy() != Qt::NoFocus)
+        if (entry.control->TabIndex() >= 0 && entry.control->widget()
+            && entry.control->widget()->focusPolicy() != Qt::NoFocus)
             order.push_back(entry.control);
     std::sort(order.begin(), order.end(), [](Control *a, Control *b) { return a->TabIndex() < b->TabIndex(); });
     for (size_t i = 1; i < order.size(); ++i)
