@@ -266,10 +266,11 @@ Label *Surface::labelAt(QPoint point) const
 
 void Surface::paint(QEvent *event)
 {
-    const QRect dirty = static_cast<QPaintEvent *>(event)->rect();
+    // What windows cover is not in the region: no text laid out for nothing.
+    const QRegion dirty = static_cast<QPaintEvent *>(event)->region();
     QPainter painter(m_client);
     for (const QPointer<Label> &label : m_stack)
-        if (label && label->Visible() && label->geometry().intersects(dirty))
+        if (label && label->Visible() && dirty.intersects(label->geometry()))
             label->paint(painter);
 }
 
@@ -289,15 +290,15 @@ bool Surface::filter(QEvent *event)
         return false;
     }
     auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPoint at = mouse->position().toPoint();
-    Label *target = m_grabber;
-    if (!target && !m_surfaceGrab)
-        target = labelAt(at);
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        // A press keeps the mouse for whoever it fell on until every button is up.
-        m_grabber = target;
-        m_surfaceGrab = !target;
-    } else if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && mouse->buttons() == mouse->button()) {
+        // The first button down keeps the mouse for what it fell on until every
+        // button is up, as a window keeps it.
+        m_grabber = labelAt(mouse->position().toPoint());
+        m_surfaceGrab = !m_grabber;
+    }
+    Label *target = m_grabber ? m_grabber.data() : m_surfaceGrab ? nullptr : labelAt(mouse->position().toPoint());
+    if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
         m_grabber = nullptr;
         m_surfaceGrab = false;
     }
@@ -336,16 +337,35 @@ void Control::attachWidget(QWidget *widget)
     if (!m_design.toolTip.isEmpty())
         m_widget->setToolTip(m_design.toolTip);
     if (!m_design.cursor.isEmpty()) {
-        const QPixmap pointer = picture(m_design.cursor).pixmap(QSize(32, 32));
-        // The pictures put a pointing hand's fingertip at (10, 1); others point from their centre.
-        // The platform takes the hotspot in the pixmap's own pixels.
-        const bool hand = m_design.cursor.contains(QLatin1String("hand"));
-        const qreal scale = pointer.devicePixelRatio();
-        m_widget->setCursor(QCursor(pointer, hand ? int(10 * scale) : pointer.width() / 2,
-                                    hand ? int(1 * scale) : pointer.height() / 2));
+        // Read when first shown: a pointer that is never seen costs no start-up.
+        if (m_visible && m_container->client()->isVisible())
+            applyCursor();
+        else
+            m_widget->installEventFilter(this);
     }
     // Also shows a control made after its window was shown.
     m_widget->setVisible(m_visible);
+}
+
+void Control::applyCursor()
+{
+    const QPixmap pointer = picture(m_design.cursor).pixmap(QSize(32, 32));
+    // The pictures put a pointing hand's fingertip at (10, 1); others point from their centre.
+    // The platform takes the hotspot in the pixmap's own pixels.
+    const bool hand = m_design.cursor.contains(QLatin1String("hand"));
+    const qreal scale = pointer.devicePixelRatio();
+    m_widget->setCursor(QCursor(pointer, hand ? int(10 * scale) : pointer.width() / 2,
+                                hand ? int(1 * scale) : pointer.height() / 2));
+}
+
+bool Control::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widget && event->type() == QEvent::Show && !m_design.cursor.isEmpty()
+        && !m_widget->testAttribute(Qt::WA_SetCursor)) {
+        applyCursor();
+        m_widget->removeEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QRect Control::geometry() const
@@ -653,8 +673,8 @@ CommandButton::CommandButton(Surface *container, const Design &design)
     QToolButton *b = button();
     b->setText(design.caption);
     b->setFocusPolicy(Qt::StrongFocus);
-    if (design.graphical && !design.picture.isNull()) {
-        b->setIcon(design.picture);
+    if (design.graphical && !design.picture.isEmpty()) {
+        b->setIcon(picture(design.picture));
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     } else {
@@ -767,10 +787,10 @@ void Image::setPictureFile(const QString &path)
         setPicture(picture(path).pixmap(QImageReader(path).size()));
         return;
     }
-    // Decoding costs start-up time for a picture that may never be seen. Until
-    // it is, a blank bitmap of its size stands in: the same graphic to
+    // Reading costs start-up time for a picture that may never be seen. Until
+    // it is, a blank bitmap of the control's size stands in: a graphic to
     // assistive tools, and almost no memory.
-    setPicture(QBitmap(QImageReader(path).size()));
+    setPicture(QBitmap(geometry().size()));
     m_pendingPicture = path;
     m_widget->installEventFilter(this);
 }

@@ -79,8 +79,8 @@ struct Design
     bool graphical = false;
     int tabIndex = -1;
     QString toolTip;
-    QIcon picture;
-    QString cursor; // resource path of a pointer icon
+    QString picture; // resource path of a button's picture
+    QString cursor;  // resource path of a pointer icon
 };
 
 class Control;
@@ -180,6 +180,7 @@ protected:
     void applyFont(const FontSpec &font);
     // A drawn control's area, before and after a change, is to be drawn again.
     virtual void areaChanged(const QRect &) {}
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintColour(int role, OleColor colour);
     // Lightweight controls make their own click out of press and release.
     virtual bool synthesisesClick() const { return false; }
@@ -189,6 +190,8 @@ protected:
     Design m_design;
 
 private:
+    void applyCursor();
+
     Twips m_left, m_top, m_width, m_height;
     int m_tabIndex;
     bool m_visible;

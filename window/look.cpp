@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QToolTip>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -71,37 +72,47 @@ void useClassicLook(QWidget *window)
     window->setPalette(QPalette());
 }
 
+void useDialogFont(QWidget *window, const QFont &dialog)
+{
+    const QFont desktop = QApplication::font();
+    if (desktop != dialog) {
+        QToolTip::setFont(desktop);
+        QApplication::setFont(desktop, "QMessageBox");
+        QApplication::setFont(dialog);
+    }
+    window->setFont(dialog);
+}
+
 namespace {
 
 // The designed pixels at a device pixel ratio of 1; above it, the drawing
 // rendered at the density of the screen, instead of those pixels blown up.
+// The file is read when the picture is first asked for: a hidden button's
+// picture costs no start-up.
 class PictureEngine : public QIconEngine
 {
 public:
-    PictureEngine(const QIcon &pixels, std::map<int, QString> drawings, const QString &twice)
-        : m_pixels(pixels), m_drawings(std::move(drawings)), m_twice(twice)
-    {
-    }
+    explicit PictureEngine(const QString &pixels) : m_file(pixels) {}
 
     QIconEngine *clone() const override { return new PictureEngine(*this); }
     QString key() const override { return QStringLiteral("ChiffrelunePicture"); }
-    bool isNull() override { return m_pixels.isNull(); }
+    bool isNull() override { return pixels().isNull(); }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return m_pixels.availableSizes(mode, state);
+        return pixels().availableSizes(mode, state);
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return m_pixels.actualSize(size, mode, state);
+        return pixels().actualSize(size, mode, state);
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return m_pixels.pixmap(size, 1.0, mode, state);
+        return pixels().pixmap(size, 1.0, mode, state);
     }
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
         if (scale <= 1.0)
-            return m_pixels.pixmap(size / scale, scale, mode, state);
+            return pixels().pixmap(size / scale, scale, mode, state);
         const QSize logical = actualSize((QSizeF(size) / scale).toSize(), mode, state);
         const QSize device = (QSizeF(logical) * scale).toSize();
         if (m_drawings.empty()) {
@@ -128,6 +139,37 @@ public:
     }
 
 private:
+    const QIcon &pixels()
+    {
+        if (!m_loaded)
+            load();
+        return m_pixels;
+    }
+
+    void load()
+    {
+        m_loaded = true;
+        // ":/assets/clock.ico" is drawn in ":/assets/src/clock.svg".
+        const int slash = m_file.lastIndexOf(u'/');
+        const QString name = m_file.mid(slash + 1).section(u'.', 0, 0);
+        const QString folder = m_file.left(slash + 1) + QStringLiteral("src/");
+        // An icon file holds several sizes, which only QIcon reads; a single
+        // picture goes through Qt's pixmap cache, as QPixmap(file) does.
+        m_pixels = m_file.endsWith(QLatin1String(".ico")) ? QIcon(m_file) : QIcon(QPixmap(m_file));
+        const QString small = folder + name + QStringLiteral("-16.svg");
+        if (QFile::exists(small))
+            m_drawings.emplace(16, small);
+        const QString full = folder + name + QStringLiteral(".svg");
+        if (QFile::exists(full))
+            m_drawings.emplace(m_pixels.actualSize(QSize(4096, 4096)).width(), full);
+        // Where there is no drawing, a ready-made picture at twice the density
+        // may stand in for it, named as Qt names them.
+        const int dot = m_file.lastIndexOf(u'.');
+        const QString twice = m_file.left(dot) + QStringLiteral("@2x") + m_file.mid(dot);
+        if (m_drawings.empty() && QFile::exists(twice))
+            m_twice = twice;
+    }
+
     QPixmap render(QSize logical, QSize device, QIcon::Mode mode) const
     {
         // The smallest drawing made for at least this width, else the largest.
@@ -146,6 +188,8 @@ private:
         return QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
     }
 
+    QString m_file;
+    bool m_loaded = false;
     QIcon m_pixels;
     std::map<int, QString> m_drawings; // by the width they are drawn for
     QString m_twice;                   // a picture at twice the density, not read yet
@@ -154,29 +198,6 @@ private:
 
 } // namespace
 
-QIcon picture(const QString &pixels)
-{
-    // ":/assets/clock.ico" is drawn in ":/assets/src/clock.svg".
-    const int slash = pixels.lastIndexOf(u'/');
-    const QString name = pixels.mid(slash + 1).section(u'.', 0, 0);
-    const QString folder = pixels.left(slash + 1) + QStringLiteral("src/");
-    // An icon file holds several sizes, which only QIcon reads; a single
-    // picture goes through Qt's pixmap cache, as QPixmap(file) does.
-    const QIcon designed = pixels.endsWith(QLatin1String(".ico")) ? QIcon(pixels) : QIcon(QPixmap(pixels));
-    std::map<int, QString> drawings;
-    const QString small = folder + name + QStringLiteral("-16.svg");
-    if (QFile::exists(small))
-        drawings.emplace(16, small);
-    const QString full = folder + name + QStringLiteral(".svg");
-    if (QFile::exists(full))
-        drawings.emplace(designed.actualSize(QSize(4096, 4096)).width(), full);
-    // Where there is no drawing, a ready-made picture at twice the density
-    // may stand in for it, named as Qt names them.
-    const int dot = pixels.lastIndexOf(u'.');
-    QString twice = pixels.left(dot) + QStringLiteral("@2x") + pixels.mid(dot);
-    if (!drawings.empty() || !QFile::exists(twice))
-        twice.clear();
-    return QIcon(new PictureEngine(designed, std::move(drawings), twice));
-}
+QIcon picture(const QString &pixels) { return QIcon(new PictureEngine(pixels)); }
 
 } // namespace ctl

@@ -7,6 +7,7 @@
 // and pictures that stay sharp on screens of any density. Part of the control
 // layer; it knows nothing of the game.
 
+#include <QFont>
 #include <QIcon>
 #include <QPalette>
 #include <QString>
@@ -26,6 +27,10 @@ inline const QString ClassicStyle = QStringLiteral("Fusion");
 // Paints the program in classicPalette() and one style, whatever the desktop's
 // theme; call it before the window's controls are made.
 void useClassicLook(QWidget *window);
+// The window's font as the program's, so that no control lays its text out in
+// the desktop's first, as a text box does when it is made; tips and message
+// boxes keep the desktop's.
+void useDialogFont(QWidget *window, const QFont &dialog);
 
 // A picture of the program's resources, by the path of its designed pixels
 // (":/assets/clock.ico", ":/assets/reward.gif"): those pixels at one device

@@ -35,7 +35,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     setWindowIcon(picture(":/assets/icon.ico"));
     QFont dialog(DialogFace);
     dialog.setPixelSize(DialogPixels);
-    setFont(dialog);
+    useDialogFont(this, dialog);
     setFixedSize(12555 / TwipsPerPixel, 6345 / TwipsPerPixel);
     buildControls();
     connectHandlers();
@@ -61,15 +61,15 @@ void Form1::buildControls()
     FrPoke = new Frame(form, {.left = 9000, .top = 90, .width = 6540, .height = 6075, .visible = false, .tabIndex = 71});
     dummy = new TextBox(form, {.left = 245745, .top = 43050, .width = 525, .height = 300, .border = Border::Sunken, .tabIndex = 67});
     Fraconf = new Frame(form, {.left = 210, .top = -30, .width = 4785, .height = 1845, .tabIndex = 17});
-    Command2 = new CommandButton(form, {.left = 3795, .top = 1830, .width = 1185, .height = 840, .caption = "Commencer", .graphical = true, .tabIndex = 14, .picture = picture(":/assets/clock.ico")});
+    Command2 = new CommandButton(form, {.left = 3795, .top = 1830, .width = 1185, .height = 840, .caption = "Commencer", .graphical = true, .tabIndex = 14, .picture = ":/assets/clock.ico"});
     Frame2 = new Frame(form, {.left = 285, .top = 1965, .width = 3435, .height = 270, .back = windowBackground(), .tabIndex = 12});
     Timer1 = new Timer(this, 500, true);
-    Command1 = new CommandButton(form, {.left = 4320, .top = 5280, .width = 810, .height = 855, .caption = "Quitter", .graphical = true, .tabIndex = 11, .picture = picture(":/assets/hand.ico")});
+    Command1 = new CommandButton(form, {.left = 4320, .top = 5280, .width = 810, .height = 855, .caption = "Quitter", .graphical = true, .tabIndex = 11, .picture = ":/assets/hand.ico"});
     Picture2 = new PictureBox(form, {.left = 1305, .top = 2640, .width = 885, .height = 3480, .back = LightRed, .border = Border::Flat, .tabIndex = 7});
     Picture1 = new PictureBox(form, {.left = 240, .top = 2655, .width = 885, .height = 3480, .back = LightGreen, .border = Border::Flat, .tabIndex = 5});
     Text2 = new TextBox(form, {.left = 2790, .top = 705, .width = 1440, .height = 600, .fore = Black, .font = sansSerif(24), .align = Align::Centre, .tabIndex = 1});
     Text1 = new TextBox(form, {.left = 405, .top = 705, .width = 1440, .height = 600, .fore = Black, .font = sansSerif(24), .align = Align::Centre, .tabIndex = 0});
-    Command3 = new CommandButton(form, {.left = 3000, .top = 5280, .width = 1335, .height = 855, .caption = "Aide / A Propos ", .graphical = true, .tabIndex = 25, .picture = picture(":/assets/question.ico")});
+    Command3 = new CommandButton(form, {.left = 3000, .top = 5280, .width = 1335, .height = 855, .caption = "Aide / A Propos ", .graphical = true, .tabIndex = 25, .picture = ":/assets/question.ico"});
     Frame1 = new Frame(form, {.left = 5355, .top = 540, .width = 6810, .height = 5130, .back = systemColour(SystemColour::ActiveBorder), .tabIndex = 2});
     Label5.add(1, new Label(form, {.left = 4425, .top = 735, .width = 480, .height = 525, .caption = "=", .font = sansSerif(24), .align = Align::Centre, .tabIndex = 10}));
     Label5.add(0, new Label(form, {.left = 2130, .top = 735, .width = 480, .height = 525, .caption = "X", .font = sansSerif(24), .tabIndex = 9}));
@@ -102,7 +102,7 @@ void Form1::buildConfigurationPanel()
     Option2.add(1, new OptionButton(Frame3->surface(), {.left = 120, .top = 255, .width = 825, .height = 195, .caption = "Rapide", .tabIndex = 65}));
     Option2.add(0, new OptionButton(Frame3->surface(), {.left = 120, .top = 15, .width = 825, .height = 195, .caption = "Lent", .tabIndex = 64}));
     Option1.add(4, new OptionButton(panel, {.left = 2595, .top = 405, .width = 540, .height = 195, .caption = "50", .tabIndex = 33, .toolTip = "C'est beaucoup..."}));
-    Command4 = new CommandButton(panel, {.left = 3585, .top = 1005, .width = 1185, .height = 840, .caption = "Recommencer", .visible = false, .graphical = true, .tabIndex = 31, .picture = picture(":/assets/arrows.ico")});
+    Command4 = new CommandButton(panel, {.left = 3585, .top = 1005, .width = 1185, .height = 840, .caption = "Recommencer", .visible = false, .graphical = true, .tabIndex = 31, .picture = ":/assets/arrows.ico"});
     Check2 = new CheckBox(panel, {.left = 45, .top = 1155, .width = 3330, .height = 315, .caption = "Afficher les valeurs possibles", .fore = windowText(), .tabIndex = 28, .toolTip = "Pour aider au bout d'un certain temps..."});
     Text3 = new TextBox(panel, {.left = 750, .top = 510, .width = 450, .height = 285, .caption = "3", .align = Align::Centre, .border = Border::Flat, .tabIndex = 23, .toolTip = "On ne travaillera pas les tables au dessus"});
     Text4 = new TextBox(panel, {.left = 45, .top = 510, .width = 450, .height = 285, .caption = "3", .align = Align::Centre, .border = Border::Flat, .tabIndex = 21, .toolTip = "On ne travaillera pas les tables en dessous"});
@@ -126,7 +126,7 @@ void Form1::buildHelpPanel()
                     std::optional<OleColor> fore = std::nullopt) {
         Label10.add(i, new Label(panel, {.left = left, .top = top, .width = width, .height = height, .caption = helpText(i), .fore = fore, .transparent = transparent, .tabIndex = tabIndex}));
     };
-    Command6 = new CommandButton(panel, {.left = 3810, .top = 3855, .width = 1185, .height = 810, .caption = "Commencer", .graphical = true, .tabIndex = 52, .picture = picture(":/assets/clock.ico")});
+    Command6 = new CommandButton(panel, {.left = 3810, .top = 3855, .width = 1185, .height = 810, .caption = "Commencer", .graphical = true, .tabIndex = 52, .picture = ":/assets/clock.ico"});
     Text5 = new TextBox(panel, {.left = 7740, .top = 1050, .width = 450, .height = 285, .caption = "8", .align = Align::Centre, .border = Border::Flat, .readOnly = true, .tabIndex = 37, .toolTip = "On ne travaillera pas les tables au dessus"});
     Text6 = new TextBox(panel, {.left = 7035, .top = 1050, .width = 450, .height = 285, .caption = "6", .align = Align::Centre, .border = Border::Flat, .readOnly = true, .tabIndex = 38, .toolTip = "On ne travaillera pas les tables en dessous"});
     Check4 = new CheckBox(panel, {.left = 4770, .top = 1365, .width = 1845, .height = 210, .caption = "Eviter les 1 , 0 et 10", .fore = windowText(), .tabIndex = 43, .toolTip = "Pour ne pas avoir les 7x1 ou 5x0..."});
