@@ -47,7 +47,7 @@ class CellAccessible : public ctl::LabelAccessible, public QAccessibleActionInte
 {
 public:
     CellAccessible(ctl::Label *cell, ScreenReaderView *view)
-        : ctl::LabelAccessible(cell, cell, QAccessible::Button), m_view(view) {}
+        : ctl::LabelAccessible(cell, QAccessible::Button), m_view(view) {}
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {

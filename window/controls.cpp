@@ -220,23 +220,22 @@ Surface *Surface::of(const QObject *client) { return surfaces().value(client); }
 
 void Surface::adopt(Control *child) { m_children.push_back(child); }
 
-void Surface::draw(Label *label)
+void Surface::stack(Control *lightweight)
 {
-    // A new label lies on top of what is there, as a new window would.
-    m_stack.emplace_back(label);
-    if (!m_filter)
+    // A new one lies on top of what is there, as a new window would.
+    m_stack.emplace_back(lightweight);
+    if (!m_filter && qobject_cast<Label *>(lightweight))
         m_filter = new SurfaceFilter(m_client, [this](QEvent *event) { return filter(event); });
 }
 
 void Surface::restack()
 {
-    std::vector<QPointer<Label>> stack;
+    std::vector<QPointer<Control>> stack;
     // raise() puts a widget on top of its siblings: raise from the bottom up.
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
         if (!(*it)->isLightweight())
             continue;
-        if (auto *label = qobject_cast<Label *>(*it))
-            stack.emplace_back(label);
+        stack.emplace_back(*it);
         if ((*it)->widget())
             (*it)->widget()->raise();
     }
@@ -247,11 +246,20 @@ void Surface::restack()
     m_client->update();
 }
 
+std::vector<Control *> Surface::lightweights() const
+{
+    std::vector<Control *> all;
+    for (const QPointer<Control> &control : m_stack)
+        if (control)
+            all.push_back(control);
+    return all;
+}
+
 std::vector<Label *> Surface::labels() const
 {
     std::vector<Label *> all;
-    for (const QPointer<Label> &label : m_stack)
-        if (label)
+    for (const QPointer<Control> &control : m_stack)
+        if (auto *label = qobject_cast<Label *>(control))
             all.push_back(label);
     return all;
 }
@@ -259,8 +267,8 @@ std::vector<Label *> Surface::labels() const
 Label *Surface::labelAt(QPoint point) const
 {
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
-        if (*it && (*it)->Visible() && (*it)->geometry().contains(point))
-            return *it;
+        if (auto *label = qobject_cast<Label *>(*it); label && label->Visible() && label->geometry().contains(point))
+            return label;
     return nullptr;
 }
 
@@ -269,8 +277,8 @@ void Surface::paint(QEvent *event)
     // What windows cover is not in the region: no text laid out for nothing.
     const QRegion dirty = static_cast<QPaintEvent *>(event)->region();
     QPainter painter(m_client);
-    for (const QPointer<Label> &label : m_stack)
-        if (label && label->Visible() && dirty.intersects(label->geometry()))
+    for (const QPointer<Control> &control : m_stack)
+        if (auto *label = qobject_cast<Label *>(control); label && label->Visible() && dirty.intersects(label->geometry()))
             label->paint(painter);
 }
 
@@ -490,7 +498,7 @@ Label::Label(Surface *container, const Design &design)
     m_fore = design.fore.value_or(systemColour(SystemColour::ButtonText));
     if (!design.font.family.isEmpty())
         m_font = makeFont(design.font);
-    container->draw(this);
+    container->stack(this);
     if (!design.cursor.isEmpty() || !design.toolTip.isEmpty())
         ensureWindow();
     areaChanged(geometry());
@@ -772,6 +780,7 @@ void OptionButton::setValue(bool value)
 Image::Image(Surface *container, const Design &design)
     : Control(new Hooked<QLabel>(this, container->client()), container, design)
 {
+    container->stack(this);
     static_cast<QLabel *>(m_widget)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 

@@ -107,6 +107,8 @@ public:
 
     // The surface whose inner area is this widget, if any.
     static Surface *of(const QObject *client);
+    // The controls drawn on it rather than in windows (labels, images), the lowest first.
+    std::vector<Control *> lightweights() const;
     // The labels drawn on it, the lowest first.
     std::vector<Label *> labels() const;
     // The shown label at a point of the inner area, the topmost.
@@ -114,14 +116,15 @@ public:
 
 private:
     friend class Label;
-    void draw(Label *label);
+    friend class Image;
+    void stack(Control *lightweight);
     bool filter(QEvent *event);
     void paint(QEvent *event);
 
     QWidget *m_client;
     QPointer<QObject> m_filter;
     std::vector<Control *> m_children;
-    std::vector<QPointer<Label>> m_stack; // drawn labels, the lowest first
+    std::vector<QPointer<Control>> m_stack; // lightweight controls, the lowest first
     QButtonGroup *m_options = nullptr;
     // The press that began a drag: on a label, or else on the surface itself.
     QPointer<Label> m_grabber;

@@ -26,11 +26,11 @@ Label *labelOfWindow(const QObject *window)
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (auto *label = qobject_cast<Label *>(object))
-        return label->widget() ? nullptr : new LabelAccessible(label, label);
+        return label->widget() ? nullptr : new LabelAccessible(label);
     if (!object->isWidgetType())
         return nullptr;
     if (Label *label = labelOfWindow(object))
-        return new LabelAccessible(object, label);
+        return new LabelWindowAccessible(static_cast<QWidget *>(object), label);
     if (Surface::of(object))
         return new SurfaceAccessible(static_cast<QWidget *>(object));
     return nullptr;
@@ -47,8 +47,8 @@ void installDrawnAccessibility()
     Q_UNUSED(installed);
 }
 
-LabelAccessible::LabelAccessible(QObject *object, Label *label, QAccessible::Role role)
-    : QAccessibleObject(object), m_label(label), m_role(role)
+LabelAccessible::LabelAccessible(Label *label, QAccessible::Role role)
+    : QAccessibleObject(label), m_label(label), m_role(role)
 {
 }
 
@@ -73,6 +73,8 @@ QString LabelAccessible::text(QAccessible::Text t) const
 
 QRect LabelAccessible::rect() const
 {
+    // Also while hidden: an empty place would hide the component interface
+    // from clients that ask once.
     if (!m_label)
         return {};
     const QRect r = m_label->geometry();
@@ -85,24 +87,35 @@ QAccessible::State LabelAccessible::state() const
     if (!m_label)
         return state;
     state.invisible = !m_label->isShowing();
-    if (const QWidget *window = m_label->widget()) {
-        state.focusable = window->focusPolicy() != Qt::NoFocus;
-        state.focused = window->hasFocus();
-    }
     return state;
+}
+
+LabelWindowAccessible::LabelWindowAccessible(QWidget *window, Label *label)
+    : QAccessibleWidget(window, QAccessible::StaticText), m_label(label)
+{
+}
+
+QString LabelWindowAccessible::text(QAccessible::Text t) const
+{
+    if (!m_label || t != QAccessible::Name)
+        return QAccessibleWidget::text(t);
+    return m_label->accessibleName().isEmpty() ? m_label->Caption() : m_label->accessibleName();
 }
 
 SurfaceAccessible::SurfaceAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
 std::vector<QObject *> SurfaceAccessible::children() const
 {
+    // Drawn controls first, as Qt orders the windows of lightweight controls
+    // below the others.
     std::vector<QObject *> all;
     std::vector<QWidget *> windows;
     if (Surface *surface = Surface::of(widget())) {
-        for (Label *label : surface->labels()) {
-            all.push_back(label->accessibleObject());
-            if (label->widget())
-                windows.push_back(label->widget());
+        for (Control *control : surface->lightweights()) {
+            auto *label = qobject_cast<Label *>(control);
+            all.push_back(label ? label->accessibleObject() : control->widget());
+            if (control->widget())
+                windows.push_back(control->widget());
         }
     }
     for (QObject *o : widget()->children())

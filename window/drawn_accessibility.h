@@ -20,8 +20,7 @@ class Label;
 class LabelAccessible : public QAccessibleObject
 {
 public:
-    // object: the label, or its window where it has one.
-    LabelAccessible(QObject *object, Label *label, QAccessible::Role role = QAccessible::StaticText);
+    explicit LabelAccessible(Label *label, QAccessible::Role role = QAccessible::StaticText);
 
     bool isValid() const override;
     QAccessibleInterface *parent() const override;
@@ -41,6 +40,17 @@ protected:
 private:
     QPointer<Label> m_label;
     QAccessible::Role m_role;
+};
+
+// A label that has a window of its own: that window, named by the label.
+class LabelWindowAccessible : public QAccessibleWidget
+{
+public:
+    LabelWindowAccessible(QWidget *window, Label *label);
+    QString text(QAccessible::Text t) const override;
+
+private:
+    QPointer<Label> m_label;
 };
 
 // A widget that draws labels: its children are those labels, the lowest
