@@ -33,11 +33,19 @@ inline Target target(const ctl::Control &control, QPoint point = {})
     return {control.container()->client(), control.geometry().topLeft() + point};
 }
 
-// The point in the control's top-level window, for gestures sent to the window.
+// The point in the control's top-level window: for gestures sent to the
+// window, or to look at in a picture of it.
 inline QPoint inWindow(const ctl::Control &control, QPoint point = {})
 {
     const Target t = target(control, point);
     return t.widget->mapTo(t.widget->window(), t.at);
+}
+
+// Where the control lies in its top-level window.
+inline QRect rectInWindow(const ctl::Control &control)
+{
+    const QWidget *client = control.container()->client();
+    return QRect(client->mapTo(client->window(), control.geometry().topLeft()), control.geometry().size());
 }
 
 inline void press(const ctl::Control &control, Qt::MouseButton button = Qt::LeftButton,
