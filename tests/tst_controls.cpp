@@ -199,13 +199,31 @@ private slots:
     {
         Board board;
         Label label(&board.surface, {.width = 900, .height = 300});
-        QSignalSpy clicks(&label, &Control::Click);
+        Label other(&board.surface, {.left = 1500, .width = 900, .height = 300});
+        QSignalSpy clicks(&label, &Control::Click), ups(&label, &Control::MouseUp), moves(&label, &Control::MouseMove);
+        QSignalSpy otherClicks(&other, &Control::Click), otherUps(&other, &Control::MouseUp);
+        // The press keeps the pointer for the label: its move and release come to it, wherever they are.
         mouse::press(label, Qt::LeftButton, {}, QPoint(5, 5));
+        mouse::sendMove(label, QPoint(500, 5), Qt::LeftButton);
         mouse::release(label, Qt::LeftButton, {}, QPoint(500, 5)); // released elsewhere
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(moves[0], (QList<QVariant>{LeftButton, 0, 7500.0f, 75.0f}));
+        QCOMPARE(ups.count(), 1);
+        QCOMPARE(ups[0], (QList<QVariant>{LeftButton, 0, 7500.0f, 75.0f}));
         QCOMPARE(clicks.count(), 0);
+        // Released over another label: neither is clicked, the other hears nothing.
+        mouse::press(label, Qt::LeftButton, {}, QPoint(5, 5));
+        mouse::release(other, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(ups.count(), 2);
+        QCOMPARE(otherUps.count(), 0);
+        QCOMPARE(clicks.count() + otherClicks.count(), 0);
         mouse::click(label, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(clicks.count(), 0);
         mouse::click(label, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks.count(), 1);
+        // Once every button is up, the pointer is free again.
+        mouse::click(other, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(otherClicks.count(), 1);
         QCOMPARE(clicks.count(), 1);
     }
 
