@@ -285,7 +285,7 @@ private slots:
         pose(f, 7, 6);
         const double before = game.clock.now;
         // To the window, as the platform delivers it: press, release, press, release.
-        QTest::mouseDClick(f.windowHandle(), Qt::LeftButton, {}, mouse::inWindow(f.R(42), QPoint(5, 5)));
+        mouse::doubleClick(f.R(42), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(f.BR.value(), 1);
         QCOMPARE(f.MR.value(), 0);
         QCOMPARE(game.clock.now, before); // no correction
