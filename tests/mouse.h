@@ -6,7 +6,9 @@
 // The pointer's gestures at a point of a control, as a user makes them: a
 // real pointer lands on the control's own window if it has one, and
 // otherwise on its container's inner area, which draws it. As with QTest, a
-// null point is the control's centre.
+// null point is the control's centre, and a gesture goes to that widget even
+// where something covers it or it is hidden: to have Qt pick what lies under
+// the pointer, send it to the window at inWindow().
 
 #include "window/controls.h"
 
