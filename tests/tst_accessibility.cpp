@@ -7,6 +7,7 @@
 // control that shows a text or takes input, and the question before the grid.
 
 #include "fakes.h"
+#include "mouse.h"
 #include "window/accessibility.h"
 
 #include <QAccessible>
@@ -18,8 +19,13 @@ using namespace ctl;
 
 namespace {
 
-QAccessibleInterface *of(Control *control) { return QAccessible::queryAccessibleInterface(control->widget()); }
-
+// A label stands for itself to assistive tools unless it has a window.
+QAccessibleInterface *of(Control *control)
+{
+    if (auto *label = qobject_cast<Label *>(control))
+        return QAccessible::queryAccessibleInterface(label->accessibleObject());
+    return QAccessible::queryAccessibleInterface(control->widget());
+}
 
 // A clock that notes what the focus box says when a pause begins.
 class ProbingClock : public FakeClock
@@ -166,7 +172,15 @@ private slots:
             QCOMPARE(cell->role(), QAccessible::Button);
             QCOMPARE(cell->text(QAccessible::Name), QString::number(i));
             QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            // A child of the grid, where it is drawn on the screen.
+            QAccessibleInterface *grid = of(f.Frame1);
+            QCOMPARE(cell->parent(), grid);
+            QCOMPARE(grid->child(grid->indexOfChild(cell)), cell);
+            const QRect drawn = mouse::rectInWindow(f.R(i));
+            QCOMPARE(cell->rect(), QRect(f.mapToGlobal(drawn.topLeft()), drawn.size()));
+            QVERIFY(!cell->state().invisible);
         }
+        QCOMPARE(of(f.Frame1)->childCount(), 110);
         pose(f, 7, 6);
         QAccessibleActionInterface *press = of(&f.R(42))->actionInterface();
         press->doAction(QAccessibleActionInterface::pressAction());
@@ -240,9 +254,19 @@ private slots:
         Form1 &f = game.show();
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&f);
         QCOMPARE(window->role(), QAccessible::Window);
-        const std::vector<QWidget *> first = {f.Text1->widget(), f.Label5(0).widget(), f.Text2->widget(), f.Label5(1).widget()};
+        const std::vector<QObject *> first = {f.Text1->widget(), f.Label5(0).accessibleObject(), f.Text2->widget(),
+                                              f.Label5(1).accessibleObject()};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(window->child(i)->object(), first[size_t(i)]);
+        // The signs between the boxes are read as text, by the names they are given.
+        QCOMPARE(window->child(1)->role(), QAccessible::StaticText);
+        QCOMPARE(window->child(1)->text(QAccessible::Name), QString("fois"));
+        QCOMPARE(window->child(3)->text(QAccessible::Name), QString("égale"));
+        // A label without a name of its own is read by its caption.
+        f.BR = 1;
+        f.UpdateScore();
+        QCOMPARE(of(f.Label1)->role(), QAccessible::StaticText);
+        QCOMPARE(of(f.Label1)->text(QAccessible::Name), f.Label1->Caption());
         QVERIFY(window->indexOfChild(of(f.Frame1)) > 3);
         // Every child once, each where the window says it is, each with the window as its parent.
         QSet<QObject *> seen;

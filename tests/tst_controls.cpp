@@ -7,17 +7,39 @@
 
 #include "window/controls.h"
 
+#include "mouse.h"
+
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
+
 using namespace ctl;
 
 namespace {
+
+// Records the region of each paint event of a widget.
+class PaintSpy : public QObject
+{
+public:
+    PaintSpy(QWidget *widget, QList<QRegion> *regions) : m_regions(regions) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            *m_regions << static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QList<QRegion> *m_regions;
+};
 
 // A window with one surface, shown, on which a test places its controls.
 struct Board
@@ -140,20 +162,24 @@ private slots:
         QSignalSpy insideClicks(&inside, &Control::Click), insideDown(&inside, &Control::MouseDown);
         QSignalSpy aloneClicks(&alone, &Control::Click);
 
-        QTest::mouseClick(inside.widget(), Qt::LeftButton);
+        mouse::click(inside);
         QCOMPARE(insideClicks.count(), 1);
         frame.setVisible(false);
         QVERIFY(inside.Visible()); // its own flag is untouched
-        QTest::mouseClick(inside.widget(), Qt::LeftButton);
+        QVERIFY(!inside.isShowing());
+        // The pointer where it lies lands on the window, which the frame no longer covers.
+        QTest::mouseClick(board.window.windowHandle(), Qt::LeftButton, {}, mouse::inWindow(inside));
         QCOMPARE(insideClicks.count(), 1);
         QCOMPARE(insideDown.count(), 1);
         frame.setVisible(true);
-        QTest::mouseClick(inside.widget(), Qt::LeftButton);
+        mouse::click(inside);
         QCOMPARE(insideClicks.count(), 2);
 
+        mouse::click(alone);
+        QCOMPARE(aloneClicks.count(), 1);
         alone.setVisible(false);
-        QTest::mouseClick(alone.widget(), Qt::LeftButton);
-        QCOMPARE(aloneClicks.count(), 0);
+        mouse::click(alone);
+        QCOMPARE(aloneClicks.count(), 1);
     }
 
     void mouseArgumentsCarryButtonShiftAndTwips()
@@ -162,8 +188,8 @@ private slots:
         Label label(&board.surface, {.width = 1500, .height = 1500});
         QList<QList<QVariant>> downs;
         QObject::connect(&label, &Control::MouseDown, [&](int b, int s, float x, float y) { downs << QList<QVariant>{b, s, x, y}; });
-        QTest::mousePress(label.widget(), Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier, QPoint(10, 20));
-        QTest::mousePress(label.widget(), Qt::LeftButton, Qt::ControlModifier, QPoint(1, 2));
+        mouse::press(label, Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier, QPoint(10, 20));
+        mouse::press(label, Qt::LeftButton, Qt::ControlModifier, QPoint(1, 2));
         QCOMPARE(downs.size(), 2);
         QCOMPARE(downs[0], (QList<QVariant>{RightButton, ShiftMask | AltMask, 150.0f, 300.0f}));
         QCOMPARE(downs[1], (QList<QVariant>{LeftButton, CtrlMask, 15.0f, 30.0f}));
@@ -173,13 +199,31 @@ private slots:
     {
         Board board;
         Label label(&board.surface, {.width = 900, .height = 300});
-        QSignalSpy clicks(&label, &Control::Click);
-        QTest::mousePress(label.widget(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(label.widget(), Qt::LeftButton, {}, QPoint(500, 5)); // released elsewhere
+        Label other(&board.surface, {.left = 1500, .width = 900, .height = 300});
+        QSignalSpy clicks(&label, &Control::Click), ups(&label, &Control::MouseUp), moves(&label, &Control::MouseMove);
+        QSignalSpy otherClicks(&other, &Control::Click), otherUps(&other, &Control::MouseUp);
+        // The press keeps the pointer for the label: its move and release come to it, wherever they are.
+        mouse::press(label, Qt::LeftButton, {}, QPoint(5, 5));
+        mouse::sendMove(label, QPoint(500, 5), Qt::LeftButton);
+        mouse::release(label, Qt::LeftButton, {}, QPoint(500, 5)); // released elsewhere
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(moves[0], (QList<QVariant>{LeftButton, 0, 7500.0f, 75.0f}));
+        QCOMPARE(ups.count(), 1);
+        QCOMPARE(ups[0], (QList<QVariant>{LeftButton, 0, 7500.0f, 75.0f}));
         QCOMPARE(clicks.count(), 0);
-        QTest::mouseClick(label.widget(), Qt::RightButton, {}, QPoint(5, 5));
+        // Released over another label: neither is clicked, the other hears nothing.
+        mouse::press(label, Qt::LeftButton, {}, QPoint(5, 5));
+        mouse::release(other, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(ups.count(), 2);
+        QCOMPARE(otherUps.count(), 0);
+        QCOMPARE(clicks.count() + otherClicks.count(), 0);
+        mouse::click(label, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(clicks.count(), 0);
-        QTest::mouseClick(label.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        mouse::click(label, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks.count(), 1);
+        // Once every button is up, the pointer is free again.
+        mouse::click(other, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(otherClicks.count(), 1);
         QCOMPARE(clicks.count(), 1);
     }
 
@@ -189,12 +233,15 @@ private slots:
         Frame frame(&board.surface, {.width = 6000, .height = 3000});
         Label cell(frame.surface(), {.left = 150, .top = 150, .width = 900, .height = 300});
         frame.widget()->setMouseTracking(true);
-        cell.widget()->setMouseTracking(true);
         QSignalSpy frameMoves(&frame, &Control::MouseMove), cellMoves(&cell, &Control::MouseMove);
-        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(cell.widget(), &move);
+        mouse::sendMove(cell, QPoint(3, 3));
         QCOMPARE(cellMoves.count(), 1);
+        QCOMPARE(cellMoves[0], (QList<QVariant>{0, 0, 45.0f, 45.0f}));
         QCOMPARE(frameMoves.count(), 0);
+        // Beside the cell the move is the frame's.
+        mouse::sendMove(cell, QPoint(-3, 3));
+        QCOMPARE(cellMoves.count(), 1);
+        QCOMPARE(frameMoves.count(), 1);
     }
 
     void timerIntervalZeroNeverTicksAndFlagsAreIndependent()
@@ -244,19 +291,29 @@ private slots:
         QCOMPARE(copy.Height(), 405.0f);
         QCOMPARE(copy.BackColor(), OleColor(0x0000FF));
         QCOMPARE(copy.ForeColor(), OleColor(0));
-        QCOMPARE(copy.widget()->font(), first->widget()->font());
-        QCOMPARE(static_cast<QLabel *>(copy.widget())->alignment(), static_cast<QLabel *>(first->widget())->alignment());
-        QCOMPARE(copy.widget()->parentWidget(), first->widget()->parentWidget());
+        QVERIFY(first->font().bold());
+        QCOMPARE(first->font().pixelSize(), 21);
+        QCOMPARE(copy.font(), first->font());
+        QCOMPARE(first->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(copy.alignment(), first->alignment());
+        QCOMPARE(copy.container(), first->container());
+        QCOMPARE(copy.Caption(), QString("0"));
+        QVERIFY(!copy.widget());
         QVERIFY_THROWS_EXCEPTION(RuntimeError, cells.Load(1));
     }
 
     void twipsAreHeldExactlyAndDrawnInPixels()
     {
         Board board;
-        Label label(&board.surface, {.left = -120, .top = -15, .width = 180, .height = 390});
-        QCOMPARE(label.widget()->geometry(), QRect(-8, -1, 12, 26));
+        Label label(&board.surface, {.left = -120, .top = -15, .width = 180, .height = 390, .back = 0x0000FF});
+        QCOMPARE(label.geometry(), QRect(-8, -1, 12, 26));
+        auto red = [&](int x, int y) { return board.window.grab().toImage().pixelColor(x, y) == QColor(255, 0, 0); };
+        QVERIFY(red(0, 0) && red(3, 24));
+        QVERIFY(!red(4, 10) && !red(3, 25));
         label.setWidth(label.Width() + 100);
         QCOMPARE(label.Width(), 280.0f);
+        QCOMPARE(label.geometry(), QRect(-8, -1, 19, 26));
+        QVERIFY(red(10, 10) && !red(11, 10));
         label.setTop(2576.25f);
         QCOMPARE(label.Top(), 2576.25f);
     }
@@ -264,20 +321,53 @@ private slots:
     void coloursAreBgrAndUnchangedWritesDoNothing()
     {
         Board board;
-        Label label(&board.surface, {.width = 900, .height = 300, .back = 0x0000FF});
-        QCOMPARE(label.widget()->palette().color(QPalette::Window), QColor(255, 0, 0));
+        Label label(&board.surface, {.width = 900, .height = 300, .caption = "MMM", .back = 0x0000FF,
+                                     .font = {"Liberation Sans", 12, true}});
+        auto seen = [&](QColor colour) {
+            const QImage shot = board.window.grab().toImage();
+            int n = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 60; ++x)
+                    n += shot.pixelColor(x, y) == colour;
+            return n;
+        };
+        QCOMPARE(label.BackColor(), OleColor(0x0000FF));
+        QVERIFY(seen(QColor(255, 0, 0)) > 0);
         label.setBackColor(65280);
-        QCOMPARE(label.widget()->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QCOMPARE(label.BackColor(), OleColor(65280));
+        QVERIFY(seen(QColor(0, 255, 0)) > 0);
+        QCOMPARE(seen(QColor(255, 0, 0)), 0);
+        QVERIFY(seen(QColor(255, 0, 255)) == 0);
         label.setForeColor(16711935);
-        QCOMPARE(label.widget()->palette().color(QPalette::WindowText), QColor(255, 0, 255));
-        // The same colour again leaves the palette object alone: no repaint is asked.
-        const qint64 before = label.widget()->palette().cacheKey();
-        label.setBackColor(65280);
-        QCOMPARE(label.widget()->palette().cacheKey(), before);
+        QCOMPARE(label.ForeColor(), OleColor(16711935));
+        QVERIFY(seen(QColor(255, 0, 255)) > 0);
+
+        // The same colour again asks no repaint: the next painting, which a
+        // change elsewhere brings, leaves the label out.
+        QVERIFY(QTest::qWaitForWindowExposed(&board.window));
+        QList<QRegion> painted;
+        PaintSpy spy(&board.window, &painted);
+        auto nextPainting = [&](const std::function<void()> &write) {
+            painted.clear();
+            write();
+            board.window.update(QRect(500, 300, 4, 4));
+            if (!QTest::qWaitFor([&] { return !painted.isEmpty(); }))
+                return QRegion();
+            QRegion all;
+            for (const QRegion &r : painted)
+                all += r;
+            return all;
+        };
+        QVERIFY(nextPainting([&] { label.setBackColor(0x00FF01); }).intersects(label.geometry()));
+        QVERIFY(nextPainting([&] { label.setForeColor(0xFF00FE); }).intersects(label.geometry()));
+        QVERIFY(!nextPainting([&] { label.setBackColor(0x00FF01); }).intersects(label.geometry()));
+        QVERIFY(!nextPainting([&] { label.setForeColor(0xFF00FE); }).intersects(label.geometry()));
+
         // Painted: the label's ground where it lies, the window's through a transparent one.
+        label.setBackColor(65280);
         Label clear(&board.surface, {.left = 1500, .width = 900, .height = 300, .transparent = true});
         const QImage shot = board.window.grab().toImage();
-        QCOMPARE(shot.pixelColor(30, 10), QColor(0, 255, 0));
+        QCOMPARE(shot.pixelColor(58, 18), QColor(0, 255, 0));
         QCOMPARE(shot.pixelColor(130, 10), board.window.palette().color(QPalette::Window));
     }
 
@@ -286,13 +376,28 @@ private slots:
         Board board;
         auto *topFrame = new Frame(&board.surface, {.width = 3000, .height = 3000});
         auto *lowerBox = new TextBox(&board.surface, {.width = 3000, .height = 3000});
-        auto *label = new Label(&board.surface, {.width = 3000, .height = 3000});
+        auto *label = new Label(&board.surface, {.width = 6000, .height = 3000, .back = 0x0000FF});
+        auto *lowerLabel = new Label(&board.surface, {.width = 6000, .height = 6000, .back = 0xFF0000});
+        // Made last, the lower label lies on top until the design's order is applied.
+        QCOMPARE(board.surface.labelAt(QPoint(300, 100)), lowerLabel);
         board.surface.restack();
         const QObjectList children = board.window.children();
         auto z = [&](Control *c) { return children.indexOf(c->widget()); }; // later child is drawn on top
         QVERIFY(z(topFrame) > z(lowerBox));
-        QVERIFY(z(lowerBox) > z(label));
         QCOMPARE(board.window.childAt(10, 10), topFrame->widget());
+        QCOMPARE(board.surface.labels(), (std::vector<Label *>{lowerLabel, label}));
+        QCOMPARE(board.surface.labelAt(QPoint(300, 100)), label);
+        QCOMPARE(board.surface.labelAt(QPoint(300, 300)), lowerLabel);
+        // Seen: the windows above both labels, the first label above the second.
+        const QImage shot = board.window.grab().toImage();
+        QCOMPARE(shot.pixelColor(10, 10), topFrame->widget()->palette().color(QPalette::Window));
+        QCOMPARE(shot.pixelColor(300, 100), QColor(255, 0, 0));
+        QCOMPARE(shot.pixelColor(300, 300), QColor(0, 0, 255));
+        // And a click where they overlap is the first label's.
+        QSignalSpy upperClicks(label, &Control::Click), lowerClicks(lowerLabel, &Control::Click);
+        QTest::mouseClick(&board.window, Qt::LeftButton, {}, QPoint(300, 100));
+        QCOMPARE(upperClicks.count(), 1);
+        QCOMPARE(lowerClicks.count(), 0);
     }
 };
 

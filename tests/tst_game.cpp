@@ -6,6 +6,7 @@
 // and whole games played by mouse.
 
 #include "fakes.h"
+#include "mouse.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -260,7 +261,7 @@ private slots:
         f.Label6->setWidth(1200);
         pose(f, 7, 6);
         const double before = game.clock.now;
-        QTest::mouseClick(f.R(42).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        mouse::click(f.R(42), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(f.BR.value(), 6);
         QCOMPARE(f.MR.value(), 0);
         QVERIFY(!f.FraR->Visible());
@@ -284,7 +285,7 @@ private slots:
         pose(f, 7, 6);
         const double before = game.clock.now;
         // To the window, as the platform delivers it: press, release, press, release.
-        QTest::mouseDClick(f.windowHandle(), Qt::LeftButton, {}, f.R(42).widget()->mapTo(&f, QPoint(5, 5)));
+        mouse::doubleClick(f.R(42), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(f.BR.value(), 1);
         QCOMPARE(f.MR.value(), 0);
         QCOMPARE(game.clock.now, before); // no correction
@@ -410,7 +411,7 @@ private slots:
         }
         QVERIFY(!shown.isNull());
         auto colourAt = [&](ctl::Control &c, QPoint inside) {
-            return shown.pixelColor(c.widget()->mapTo(&f, inside)).name();
+            return shown.pixelColor(mouse::inWindow(c, inside)).name();
         };
         QCOMPARE(colourAt(*f.Label7, QPoint(4, 4)), QString("#ff8000"));
         QCOMPARE(colourAt(*f.FraR, QPoint(1, 1)), QString("#c04000"));
@@ -429,7 +430,7 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         pose(f, 3, 4);
-        QTest::mouseClick(f.R(12).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        mouse::click(f.R(12), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(f.BR.value(), 0);
         QCOMPARE(f.MR.value(), 0);
         QVERIFY(f.Timer1->Enabled());
@@ -633,7 +634,7 @@ private slots:
         while (answers < 40 && !endings.contains(f.Label7->Caption())) {
             const int p = product(f);
             const int answer = win ? p : (p + 1) % 110;
-            QTest::mouseClick(f.R(qint16(answer)).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            mouse::click(f.R(qint16(answer)), Qt::LeftButton, {}, QPoint(5, 5));
             ++answers;
         }
         QCOMPARE(answers, 10);

@@ -5,6 +5,7 @@
 // it, and its two links.
 
 #include "fakes.h"
+#include "mouse.h"
 
 #include <QUrlQuery>
 #include <QTest>
@@ -91,8 +92,8 @@ private slots:
         game.name = name;
         Form1 &f = game.show();
         f.Command3_Click();
-        QTest::mouseClick(f.Label13->widget(), Qt::LeftButton);
-        QTest::mouseClick(f.Label15->widget(), Qt::LeftButton);
+        mouse::click(*f.Label13);
+        mouse::click(*f.Label15);
         QCOMPARE(game.opener.opened.size(), 2);
         const QUrl mailUrl = game.opener.opened[0];
         QCOMPARE(mailUrl.toEncoded(), mail);
@@ -107,7 +108,7 @@ private slots:
     {
         GameFixture game;
         Form1 &f = game.show();
-        QTest::mouseClick(f.Label13->widget(), Qt::LeftButton);
+        mouse::click(*f.Label13);
         QVERIFY(game.opener.opened.isEmpty());
     }
 };

@@ -5,7 +5,9 @@
 // behind turns back to white, a green cell keeps its colour.
 
 #include "fakes.h"
+#include "mouse.h"
 
+#include <QScreen>
 #include <QTest>
 
 class TestHover : public QObject
@@ -17,22 +19,27 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTest::mouseMove(f.R(5).widget(), QPoint(10, 10));
+        mouse::move(f.R(5), QPoint(10, 10));
         QCOMPARE(f.R(5).BackColor(), Red);
-        QTest::mouseMove(f.R(6).widget(), QPoint(10, 10));
+        mouse::move(f.R(6), QPoint(10, 10));
         QCOMPARE(f.R(6).BackColor(), Red);
         QCOMPARE(f.R(5).BackColor(), White);
+        // Seen so on the screen, once the window has painted what changed.
+        QTRY_COMPARE(f.screen()->grabWindow(f.winId()).toImage().pixelColor(mouse::inWindow(f.R(6), QPoint(3, 3))),
+                     QColor(Qt::red));
+        QCOMPARE(f.screen()->grabWindow(f.winId()).toImage().pixelColor(mouse::inWindow(f.R(5), QPoint(3, 3))),
+                 QColor(Qt::white));
 
         f.R(7).setBackColor(Green);
-        QTest::mouseMove(f.R(8).widget(), QPoint(10, 10));
+        mouse::move(f.R(8), QPoint(10, 10));
         QCOMPARE(f.R(7).BackColor(), Green);
         QCOMPARE(f.R(6).BackColor(), White);
         QTest::mouseMove(f.Frame1->widget(), QPoint(1, 1)); // between the cells
         QCOMPARE(f.R(8).BackColor(), White);
         QCOMPARE(f.R(7).BackColor(), Green);
-        QTest::mouseMove(f.R(7).widget(), QPoint(10, 10));
+        mouse::move(f.R(7), QPoint(10, 10));
         QCOMPARE(f.R(7).BackColor(), Red);
-        QTest::mouseMove(f.R(17).widget(), QPoint(10, 10));
+        mouse::move(f.R(17), QPoint(10, 10));
         QCOMPARE(f.R(7).BackColor(), White);
 
         // Leaving the grid runs nothing: the last cell stays red.

@@ -7,6 +7,7 @@
 // panel's links open from the keyboard.
 
 #include "fakes.h"
+#include "mouse.h"
 #include "window/keyboard.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         f.dummy->SetFocus();
-        QTest::mouseMove(f.R(77).widget(), QPoint(10, 10));
+        mouse::move(f.R(77), QPoint(10, 10));
         QCOMPARE(highlighted(f), 77);
         press(f.dummy->widget(), "D");
         QCOMPARE(highlighted(f), 87);
@@ -192,7 +193,7 @@ private slots:
             pose(f, 7, 6);
         }
         const qint16 cell = right ? 42 : 41;
-        QTest::mouseClick(byMouse->R(cell).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        mouse::click(byMouse->R(cell), Qt::LeftButton, {}, QPoint(5, 5));
         Form1 &f = *byKeys.form;
         f.Command2->widget()->setFocus(); // any focus stop but the four boxes
         press(f.Command2->widget(), QString::number(cell) + "N");
@@ -304,7 +305,7 @@ private slots:
         if (judgedBy == "Enter")
             pressAt(box, Qt::Key_Return, t0 + 500);
         else if (judgedBy == "click")
-            QTest::mouseClick(f.R(41).widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            mouse::click(f.R(41), Qt::LeftButton, {}, QPoint(5, 5));
         else
             f.R_Click(TimeOut);
         QCOMPARE(f.MR.value(), 1);
@@ -386,7 +387,7 @@ private slots:
         Form1 &f = game.show();
         f.Command3_Click();
         f.Command5->widget()->setFocus();
-        QTest::mouseClick(f.Label13->widget(), Qt::LeftButton);
+        mouse::click(*f.Label13);
         QCOMPARE(f.focusWidget(), f.Command5->widget());
         QCOMPARE(game.opener.opened.size(), 1);
     }

@@ -5,6 +5,7 @@
 // that releases it, Quitter, and a close refused while locked.
 
 #include "fakes.h"
+#include "mouse.h"
 
 #include <QTest>
 
@@ -47,9 +48,9 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         f.SetLock(true);
-        QWidget *target = onBar ? f.Label3->widget() : f.Picture2->widget();
+        const ctl::Control &target = onBar ? static_cast<ctl::Control &>(*f.Label3) : *f.Picture2;
         const QPoint where = onBar ? QPoint(10, 20) : QPoint(10, 5); // the bar starts 94 px down
-        QTest::mousePress(target, Qt::RightButton, Qt::KeyboardModifiers(modifiers), where);
+        mouse::press(target, Qt::RightButton, Qt::KeyboardModifiers(modifiers), where);
         QCOMPARE(!f.isLocked(), unlocks);
         QCOMPARE(f.Fraconf->Visible(), unlocks);
         QCOMPARE(f.Command1->Visible(), unlocks);

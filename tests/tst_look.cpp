@@ -6,6 +6,7 @@
 // device pixel a pixel and sharp drawings on denser screens.
 
 #include "fakes.h"
+#include "mouse.h"
 #include "window/look.h"
 
 #include <QApplication>
@@ -71,8 +72,8 @@ Reading readText(const QImage &shot, const QRect &logical)
 // Where a control lies in the window, less an inset for its border.
 QRect placeOf(const Form1 &form, const Control *control, int inset = 0)
 {
-    const QWidget *w = control->widget();
-    return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()).adjusted(inset, inset, -inset, -inset);
+    Q_ASSERT(control->container()->client()->window() == &form);
+    return mouse::rectInWindow(*control).adjusted(inset, inset, -inset, -inset);
 }
 
 // The window during a game: one right answer scored, a question on display.
@@ -375,6 +376,7 @@ private slots:
             QPoint hotspot;
         } pointers[] = {{f.Label13, ":/assets/pointer_hand.ico", {10, 1}}, {f.Label15, ":/assets/pointer_globe.ico", {16, 16}}};
         for (const auto &p : pointers) {
+            QVERIFY(p.label->widget()); // a pointer of its own needs a window of its own
             const QCursor cursor = p.label->widget()->cursor();
             QCOMPARE(cursor.pixmap().toImage(), expected(p.path, {32, 32}));
             QCOMPARE(cursor.hotSpot(), p.hotspot * scale);

@@ -5,10 +5,12 @@
 // geometry, stacking, and the 110 cells.
 
 #include "fakes.h"
+#include "mouse.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -147,12 +149,14 @@ private slots:
         QCOMPARE(f.Label10(13).ForeColor(), Red);
         QCOMPARE(f.Label10(0).ForeColor(), OleColor(12582912));
         QCOMPARE(f.Label13->ForeColor(), OleColor(16711680));
-        QVERIFY(f.Label13->widget()->font().underline());
+        QVERIFY(f.Label13->font().underline());
+        // A pointer of their own needs a window of their own.
+        QVERIFY(f.Label13->widget() && f.Label15->widget());
         QCOMPARE(f.Label13->widget()->cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(f.Label15->widget()->cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(f.Label15->Caption(), Form1::authorWeb());
-        QCOMPARE(f.R(0).widget()->font().bold(), true);
-        QCOMPARE(f.R(0).widget()->font().pixelSize(), 21);
+        QCOMPARE(f.R(0).font().bold(), true);
+        QCOMPARE(f.R(0).font().pixelSize(), 21);
         QCOMPARE(f.Text1->widget()->font().pixelSize(), 32);
         QVERIFY(static_cast<QLineEdit *>(f.Text5->widget())->isReadOnly());
         QVERIFY(!static_cast<QLineEdit *>(f.Text1->widget())->isReadOnly());
@@ -186,7 +190,8 @@ private slots:
         Form1 &f = *game.form;
         for (Control *c : {static_cast<Control *>(f.Text1), static_cast<Control *>(f.Text2),
                            static_cast<Control *>(&f.Label5(0)), static_cast<Control *>(&f.Label5(1))}) {
-            const QRect r = c->widget()->geometry();
+            QCOMPARE(c->container()->client(), &f);
+            const QRect r = c->geometry();
             for (const QPoint p : {r.topLeft() + QPoint(1, 1), r.center(), r.bottomRight() - QPoint(1, 1)}) {
                 QWidget *hit = f.childAt(p);
                 QVERIFY2(hit && (hit == f.Fraconf->widget() || f.Fraconf->widget()->isAncestorOf(hit)),
@@ -201,13 +206,20 @@ private slots:
         game->show();
         Form1 &f = *game.form;
         f.FRAAP->setVisible(true);
-        // Label11 is drawn over the white box behind it.
-        const QPoint inLabel11 = f.Label11->widget()->geometry().center();
-        QCOMPARE(f.FRAAP->widget()->childAt(inLabel11), f.Label11->widget());
+        // Label11 is drawn over the white box behind it, and takes the pointer there.
+        const QPoint inLabel11 = f.Label11->geometry().center();
+        QVERIFY(!f.FRAAP->widget()->childAt(inLabel11));
+        QCOMPARE(f.FRAAP->surface()->labelAt(inLabel11), f.Label11);
         const QImage shot = f.FRAAP->widget()->grab().toImage();
+        const QRect both = f.Label11->geometry().intersected(f.Label12(1).geometry());
+        int caption = 0;
+        for (int y = both.top(); y <= both.bottom(); ++y)
+            for (int x = both.left(); x <= both.right(); ++x)
+                caption += shot.pixelColor(x, y).lightness() < 128;
+        QVERIFY(caption > 0);
         // The white box is painted, below the caption's last line.
-        const QPoint inBoxOnly = f.Label12(1).widget()->geometry().bottomLeft() + QPoint(20, -3);
-        QVERIFY(!f.Label11->widget()->geometry().contains(inBoxOnly));
+        const QPoint inBoxOnly = f.Label12(1).geometry().bottomLeft() + QPoint(20, -3);
+        QVERIFY(!f.Label11->geometry().contains(inBoxOnly));
         QCOMPARE(shot.pixelColor(inBoxOnly), QColor(Qt::white));
         // Windowed copies lie over the labels.
         QCOMPARE(f.FRAAP->widget()->childAt(f.Text6->widget()->geometry().center()), f.Text6->widget());
@@ -217,18 +229,33 @@ private slots:
     {
         GameFixture game;
         Form1 &f = *game.form;
-        // Each bar is a child of its box's inner area and so drawn only inside it.
-        QCOMPARE(f.Label2->widget()->parentWidget(), f.Picture1->surface()->client());
-        QCOMPARE(f.Label3->widget()->parentWidget(), f.Picture2->surface()->client());
-        QCOMPARE(f.Label6->widget()->parentWidget(), f.Frame2->widget());
-        const QRect inner = f.Picture1->surface()->client()->rect();
-        const QRect visible = f.Label2->widget()->geometry().intersected(inner);
+        // Each bar is drawn by its box's inner area and so only inside it.
+        QCOMPARE(f.Label2->container(), f.Picture1->surface());
+        QCOMPARE(f.Label3->container(), f.Picture2->surface());
+        QCOMPARE(f.Label6->container(), f.Frame2->surface());
+        QWidget *box = f.Picture1->surface()->client();
+        const QRect inner = box->rect();
+        const QRect visible = f.Label2->geometry().intersected(inner);
         QCOMPARE(visible.top(), 300 / 15);
         QCOMPARE(visible.bottom(), inner.bottom());
         QCOMPARE(visible.width(), inner.width());
-        const QRect bar = f.Label6->widget()->geometry().intersected(f.Frame2->widget()->rect());
+        const QRect bar = f.Label6->geometry().intersected(f.Frame2->widget()->rect());
         QCOMPARE(bar.left(), 0);
         QCOMPARE(bar.width(), 60 / 15);
+        // Seen: the bars stop at the edges of their boxes, though they reach beyond.
+        QVERIFY(f.Label2->geometry().bottom() > inner.bottom() && f.Label6->geometry().bottom() > f.Frame2->widget()->height());
+        f.show();
+        const QImage shot = f.grab().toImage();
+        auto seen = [&](QWidget *w, QPoint p) { return shot.pixelColor(w->mapTo(&f, p)); };
+        const int middle = inner.width() / 2;
+        QCOMPARE(seen(box, {middle, 20}), toQColor(GaugeGreen));
+        QCOMPARE(seen(box, {middle, 19}), toQColor(LightGreen));
+        QCOMPARE(seen(box, {middle, inner.bottom()}), toQColor(GaugeGreen));
+        QCOMPARE(seen(box, {middle, inner.bottom() + 1}), QColor(Qt::black)); // the box's border
+        QWidget *frame2 = f.Frame2->widget();
+        QCOMPARE(seen(frame2, {3, 5}), toQColor(Navy));
+        QCOMPARE(seen(frame2, {4, 5}), frame2->palette().color(QPalette::Window));
+        QVERIFY(seen(frame2, {2, frame2->height()}) != toQColor(Navy));
     }
 
     void keyboardOrder()
@@ -266,9 +293,18 @@ private slots:
         QCOMPARE(QSizeF(copy.Width(), copy.Height()), QSizeF(645, 405));
         QCOMPARE(copy.BackColor(), White);
         QCOMPARE(copy.ForeColor(), Black);
-        QCOMPARE(copy.widget()->font(), f.R(0).widget()->font());
-        QCOMPARE(copy.widget()->parentWidget(), f.Frame1->widget());
-        QVERIFY(copy.widget()->hasMouseTracking());
+        QCOMPARE(copy.font(), f.R(0).font());
+        QCOMPARE(copy.alignment(), f.R(0).alignment());
+        QCOMPARE(copy.container(), f.Frame1->surface());
+        // The pointer passing over a copy, no button down, moves it as it moves R(0).
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (Label *cell : {&f.R(0), &copy}) {
+            QSignalSpy moves(cell, &Control::MouseMove);
+            mouse::move(*cell, QPoint(10, 4));
+            QCOMPARE(moves.count(), 1);
+            QCOMPARE(moves[0], (QList<QVariant>{0, 0, 150.0f, 60.0f}));
+        }
     }
 
     void gridFitTestFollowsCellWidth()
