@@ -152,8 +152,6 @@ private slots:
         QVERIFY(f.Label13->font().underline());
         // A pointer of their own needs a window of their own.
         QVERIFY(f.Label13->widget() && f.Label15->widget());
-        QCOMPARE(f.Label13->widget()->cursor().shape(), Qt::BitmapCursor);
-        QCOMPARE(f.Label15->widget()->cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(f.Label15->Caption(), Form1::authorWeb());
         QCOMPARE(f.R(0).font().bold(), true);
         QCOMPARE(f.R(0).font().pixelSize(), 21);
@@ -180,6 +178,21 @@ private slots:
         QCOMPARE(shown().size(), reward.size()); // the same graphic for assistive tools meanwhile
         f.FrPoke->setVisible(true);
         QCOMPARE(shown().convertToFormat(reward.format()), reward);
+    }
+
+    // The links' pointers are read when the help panel first shows, and stay.
+    void pointersAreSetWhenTheirControlShows()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        for (Label *link : {f.Label13, f.Label15})
+            QVERIFY(!link->widget()->testAttribute(Qt::WA_SetCursor));
+        f.Command3_Click();
+        for (Label *link : {f.Label13, f.Label15})
+            QCOMPARE(link->widget()->cursor().shape(), Qt::BitmapCursor);
+        f.Command5_Click();
+        f.Command3_Click();
+        QCOMPARE(f.Label13->widget()->cursor().shape(), Qt::BitmapCursor);
     }
 
     void configurationPanelCoversTheQuestion()

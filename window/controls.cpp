@@ -297,6 +297,9 @@ bool Surface::filter(QEvent *event)
     default:
         return false;
     }
+    // As a hidden window gets none.
+    if (!m_client->isVisible())
+        return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (press && mouse->buttons() == mouse->button()) {
@@ -564,7 +567,8 @@ void Label::areaChanged(const QRect &before)
 
 void Label::tellAssistiveTools(int event)
 {
-    if (!QAccessible::isActive() || !isShowing())
+    // A new name is told also while hidden, as a label widget tells it.
+    if (!QAccessible::isActive() || (event != QAccessible::NameChanged && !isShowing()))
         return;
     QAccessibleEvent told(accessibleObject(), QAccessible::Event(event));
     QAccessible::updateAccessibility(&told);

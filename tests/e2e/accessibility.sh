@@ -115,6 +115,8 @@ check "its description is the correction and the score" "$fdesc" [ "$fdesc" = "$
 check "the bad-answer gauge reads 1/10" "" [ "$(value 'Mauvaises réponses')" = 1/10 ]
 heard=$(grep -F "accessible-description [text] \"$told\"" "$out/events.txt" || true)
 check "a description change on the focus box told it" "$(tail -5 "$out/events.txt")" [ -n "$heard" ]
+renamed=$(grep -F "accessible-name [label] '${q/ fois / X } = $p'" "$out/events.txt" || true)
+check "the correction's new caption was told as the name of its label" "$(grep -F 'accessible-name [label]' "$out/events.txt" | tail -3)" [ -n "$renamed" ]
 tree after-wrong
 
 answers=0
