@@ -50,25 +50,31 @@ inline QRect rectInWindow(const ctl::Control &control)
     return QRect(client->mapTo(client->window(), control.geometry().topLeft()), control.geometry().size());
 }
 
+// QTest's gesture on a widget, made at that point of the control.
+using Gesture = void (*)(QWidget *, Qt::MouseButton, Qt::KeyboardModifiers, QPoint, int);
+inline void make(Gesture gesture, const ctl::Control &control, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                 QPoint point)
+{
+    const Target t = target(control, point);
+    gesture(t.widget, button, modifiers, t.at, -1);
+}
+
 inline void press(const ctl::Control &control, Qt::MouseButton button = Qt::LeftButton,
                   Qt::KeyboardModifiers modifiers = {}, QPoint point = {})
 {
-    const Target t = target(control, point);
-    QTest::mousePress(t.widget, button, modifiers, t.at);
+    make(QTest::mousePress, control, button, modifiers, point);
 }
 
 inline void release(const ctl::Control &control, Qt::MouseButton button = Qt::LeftButton,
                     Qt::KeyboardModifiers modifiers = {}, QPoint point = {})
 {
-    const Target t = target(control, point);
-    QTest::mouseRelease(t.widget, button, modifiers, t.at);
+    make(QTest::mouseRelease, control, button, modifiers, point);
 }
 
 inline void click(const ctl::Control &control, Qt::MouseButton button = Qt::LeftButton,
                   Qt::KeyboardModifiers modifiers = {}, QPoint point = {})
 {
-    const Target t = target(control, point);
-    QTest::mouseClick(t.widget, button, modifiers, t.at);
+    make(QTest::mouseClick, control, button, modifiers, point);
 }
 
 // Press, release, press, release, to the window as the platform delivers them:
