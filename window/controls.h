@@ -12,7 +12,6 @@
 #include "common/runtime_error.h"
 
 #include <QFont>
-#include <QIcon>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
