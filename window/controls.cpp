@@ -12,8 +12,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
-#include <QImageReader>
 #include <QHash>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>

@@ -226,7 +226,7 @@ public:
     // Its window takes the keyboard focus as the policy says.
     void setFocusPolicy(Qt::FocusPolicy policy);
     // What assistive tools call it; its caption unless set.
-    QString accessibleName() const { return m_accessibleName; }
+    QString accessibleName() const { return m_accessibleName.isEmpty() ? m_caption : m_accessibleName; }
     void setAccessibleName(const QString &name) { m_accessibleName = name; }
     // Shown, in a shown container.
     bool isShowing() const;

@@ -68,7 +68,7 @@ QString LabelAccessible::text(QAccessible::Text t) const
 {
     if (!m_label || t != QAccessible::Name)
         return {};
-    return m_label->accessibleName().isEmpty() ? m_label->Caption() : m_label->accessibleName();
+    return m_label->accessibleName();
 }
 
 QRect LabelAccessible::rect() const
@@ -99,7 +99,7 @@ QString LabelWindowAccessible::text(QAccessible::Text t) const
 {
     if (!m_label || t != QAccessible::Name)
         return QAccessibleWidget::text(t);
-    return m_label->accessibleName().isEmpty() ? m_label->Caption() : m_label->accessibleName();
+    return m_label->accessibleName();
 }
 
 SurfaceAccessible::SurfaceAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
