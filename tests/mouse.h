@@ -10,7 +10,7 @@
 // where something covers it or it is hidden: to have Qt pick what lies under
 // the pointer, send it to the window at inWindow().
 
-#include "window/controls.h"
+#include "window/controls/controls.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 // groups, the order of a check box's events, hidden controls, timers with
 // interval 0, control arrays and the twip and colour conventions.
 
-#include "window/controls.h"
+#include "window/controls/controls.h"
 
 #include "mouse.h"
 

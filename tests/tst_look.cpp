@@ -7,7 +7,7 @@
 
 #include "fakes.h"
 #include "mouse.h"
-#include "window/look.h"
+#include "window/controls/look.h"
 
 #include <QApplication>
 #include <QScopeGuard>

@@ -6,7 +6,7 @@
 
 #include "window/accessibility.h"
 
-#include "window/drawn_accessibility.h"
+#include "window/controls/drawn_accessibility.h"
 #include "window/main_window.h"
 
 #include <QAccessible>

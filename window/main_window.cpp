@@ -6,9 +6,9 @@
 #include "window/main_window.h"
 
 #include "window/accessibility.h"
-#include "window/fonts.h"
+#include "window/controls/fonts.h"
 #include "window/help_texts.h"
-#include "window/look.h"
+#include "window/controls/look.h"
 #include "window/keyboard.h"
 
 #include <QIcon>

@@ -10,7 +10,7 @@
 #include "common/version.h"
 #include "game/game_state.h"
 #include "services/services.h"
-#include "window/controls.h"
+#include "window/controls/controls.h"
 
 #include <QWidget>
 

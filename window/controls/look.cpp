@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Chiffrelune developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window/look.h"
+#include "window/controls/look.h"
 
 #include <QApplication>
 #include <QFile>

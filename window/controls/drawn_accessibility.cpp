@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: The Chiffrelune developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window/drawn_accessibility.h"
+#include "window/controls/drawn_accessibility.h"
 
-#include "window/controls.h"
+#include "window/controls/controls.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: The Chiffrelune developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window/controls.h"
+#include "window/controls/controls.h"
 
-#include "window/drawn_accessibility.h"
-#include "window/look.h"
+#include "window/controls/drawn_accessibility.h"
+#include "window/controls/look.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,7 +6,7 @@
 // The faces that stand in for the design's fonts, in one place. Liberation
 // Sans has Arial's metrics; DejaVu Sans is the clean sans for MS Sans Serif.
 
-#include "window/controls.h"
+#include "window/controls/controls.h"
 
 inline const QString ArialFace = QStringLiteral("Liberation Sans");
 inline const QString SansSerifFace = QStringLiteral("DejaVu Sans");
