@@ -6,8 +6,7 @@
 #include "window/main_window.h"
 
 #include "services/clock.h"
-
-#include <QCoreApplication>
+#include "window/stale_input.h"
 
 void Form1::R_Click(qint16 Index)
 {
@@ -38,7 +37,9 @@ void Form1::R_Click(qint16 Index)
             cell->setBackColor(Green);
         Label7->setCaption(Text1->Text() + " X " + Text2->Text() + " = " + numberText(p));
         FraR->setVisible(true);
-        QCoreApplication::processEvents();
+        // What the child does from here to the end of the pause answers nothing.
+        const StaleInput::Correction shown = m_staleInput->correctionShown();
+        m_staleInput->yieldOnce();
         // Showing the frame only queues its repaint, and the yield leaves for later
         // what its own events queue: paint now, since the pause handles nothing.
         repaint();
@@ -58,16 +59,9 @@ void Form1::R_Click(qint16 Index)
 
 void Form1::Wait(double Pause)
 {
+    // Steady time: a correction lasts its seconds whatever the time of day does.
     Clock &clock = *m_services.clock;
-    const float start = clock.Timer();
-    const double started = clock.monotonicSeconds();
-    for (;;) {
-        if (!(clock.Timer() < start + Pause))
-            return;
-        if (clock.timeOfDay() < 0.0001) // the pause ran across midnight
-            return;
-        if (clock.monotonicSeconds() - started >= Pause) // the time of day was set back
-            return;
+    const double start = clock.monotonicSeconds();
+    while (clock.monotonicSeconds() - start < Pause)
         clock.sleep(10);
-    }
 }

@@ -3,6 +3,8 @@
 
 #include "services/clock.h"
 
+#include "services/x11.h"
+
 #include <QThread>
 #include <QTime>
 
@@ -29,4 +31,11 @@ double SystemClock::monotonicSeconds()
 void SystemClock::sleep(int milliseconds)
 {
     QThread::msleep(milliseconds);
+}
+
+std::optional<quint64> SystemClock::inputTime()
+{
+    if (const std::optional<uint32_t> time = x11ServerTime())
+        return quint64(*time);
+    return std::nullopt;
 }

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <optional>
+
 // The clock as the game reads it, behind an interface so that a test of a
 // three-second pause takes no time.
 class Clock
@@ -19,6 +21,9 @@ public:
     virtual double monotonicSeconds() = 0;
     // Lets time pass without handling any event.
     virtual void sleep(int milliseconds) = 0;
+    // The window system's time now, on the clock that stamps its input
+    // events (milliseconds); none where it cannot be read.
+    virtual std::optional<quint64> inputTime() = 0;
 };
 
 class SystemClock : public Clock
@@ -29,6 +34,7 @@ public:
     double timeOfDay() override;
     double monotonicSeconds() override;
     void sleep(int milliseconds) override;
+    std::optional<quint64> inputTime() override;
 
 private:
     QElapsedTimer m_elapsed;

@@ -76,3 +76,56 @@ std::vector<xcb_atom_t> x11AtomList(xcb_connection_t *connection, xcb_window_t w
     const std::vector<uint32_t> values = property32(connection, window, property);
     return {values.begin(), values.end()};
 }
+
+namespace {
+
+// A window that no one sees, whose property changes the server stamps with its time.
+class TimeWindow
+{
+public:
+    TimeWindow()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, x11Root(m_connection), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        m_property = x11Atom(m_connection, "_CHIFFRELUNE_TIME");
+    }
+    ~TimeWindow() { xcb_disconnect(m_connection); }
+    TimeWindow(const TimeWindow &) = delete;
+    TimeWindow &operator=(const TimeWindow &) = delete;
+
+    std::optional<uint32_t> now()
+    {
+        if (xcb_connection_has_error(m_connection) || m_property == XCB_ATOM_NONE)
+            return std::nullopt;
+        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, m_property, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_connection);
+        while (xcb_generic_event_t *event = xcb_wait_for_event(m_connection)) {
+            const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            const uint32_t time = stamped ? reinterpret_cast<xcb_property_notify_event_t *>(event)->time : 0;
+            std::free(event);
+            if (stamped)
+                return time;
+        }
+        return std::nullopt;
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_property = XCB_ATOM_NONE;
+};
+
+} // namespace
+
+std::optional<uint32_t> x11ServerTime()
+{
+    if (!x11Connection())
+        return std::nullopt;
+    static TimeWindow window;
+    return window.now();
+}

@@ -22,3 +22,7 @@ void x11AskWindowManager(xcb_connection_t *connection, xcb_window_t window, xcb_
 // A 32-bit property: its first value, or every atom of a list.
 std::optional<uint32_t> x11Cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property);
 std::vector<xcb_atom_t> x11AtomList(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property);
+// The server's time now, as it stamps its events; none off xcb or when the
+// server cannot be asked. A round trip on a connection of its own, since the
+// event that tells it would otherwise be the application connection's.
+std::optional<uint32_t> x11ServerTime();

@@ -23,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class FakeClock : public Clock
@@ -42,9 +43,13 @@ public:
         if (now >= 86400.0)
             now -= 86400.0;
         monotonic += milliseconds / 1000.0;
+        QTest::lastMouseTimestamp += milliseconds;
         if (afterSleep)
             afterSleep();
     }
+    // The window system's clock is QTest's, which stamps its gestures and
+    // moves on with each of them, and with the pauses.
+    std::optional<quint64> inputTime() override { return quint64(QTest::lastMouseTimestamp); }
 };
 
 // Plays the given draws first, then a real generator's.

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
+
 class TestGame : public QObject
 {
     Q_OBJECT
@@ -439,32 +441,35 @@ private slots:
         QVERIFY(f.Fraconf->Visible());
     }
 
-    void waitEndsOnEachCondition_data()
+    // A correction lasts three seconds of steady time, whatever the time of day does meanwhile.
+    void waitLastsItsSecondsOfSteadyTime_data()
     {
-        QTest::addColumn<double>("start");
-        QTest::addColumn<double>("jumpAt"); // seconds into the pause; none when negative
+        QTest::addColumn<double>("start");  // time of day, in seconds since midnight
+        QTest::addColumn<double>("jumpAt"); // seconds of steady time into the pause; none when negative
         QTest::addColumn<double>("jump");   // of the time of day
-        QTest::addColumn<double>("end");
-        QTest::addColumn<int>("steps"); // of 10 ms each
-        QTest::newRow("afternoon") << 50000.0 << -1.0 << 0.0 << 50003.0 << 300;
-        QTest::newRow("across midnight") << 86398.0 << -1.0 << 0.0 << 0.0 << 200;
-        QTest::newRow("just after midnight") << 5.0 << -1.0 << 0.0 << 5.0 << 0;
-        QTest::newRow("clock falls back an hour") << 50000.0 << 1.0 << -3600.0 << 46403.0 << 300;
-        QTest::newRow("clock jumps forward an hour") << 50000.0 << 1.0 << 3600.0 << 53601.0 << 100;
+        QTest::addColumn<int>("stepMs");    // of steady time at each 10 ms sleep of the pause
+        QTest::newRow("afternoon") << 50000.0 << -1.0 << 0.0 << 10;
+        QTest::newRow("clock set forward an hour") << 50000.0 << 1.0 << 3600.0 << 10;
+        QTest::newRow("clock set back an hour") << 50000.0 << 1.0 << -3600.0 << 10;
+        QTest::newRow("clock set back across midnight") << 1800.0 << 1.0 << -3600.0 << 10;
+        QTest::newRow("across midnight") << 86398.0 << -1.0 << 0.0 << 10;
+        QTest::newRow("starting just after midnight") << 0.55 << -1.0 << 0.0 << 10;
+        QTest::newRow("steady time in long steps") << 50000.0 << -1.0 << 0.0 << 70;
     }
-    void waitEndsOnEachCondition()
+    void waitLastsItsSecondsOfSteadyTime()
     {
         QFETCH(double, start);
         QFETCH(double, jumpAt);
         QFETCH(double, jump);
-        QFETCH(double, end);
+        QFETCH(int, stepMs);
         GameFixture game;
         game.clock.now = start;
         game.clock.monotonic = 777; // a reading from whenever the program started
         bool jumped = false;
         game.clock.afterSleep = [&] {
+            game.clock.monotonic += (stepMs - 10) / 1000.0;
             if (jumpAt >= 0 && !jumped && game.clock.monotonic - 777 >= jumpAt - 1e-9) {
-                game.clock.now += jump;
+                game.clock.now = std::fmod(game.clock.now + jump + 86400.0, 86400.0);
                 jumped = true;
             }
         };
@@ -473,9 +478,9 @@ private slots:
         QTimer::singleShot(0, &guard, [&] { dispatched = true; });
         game->Wait(3);
         QVERIFY(!dispatched);
-        QVERIFY2(std::abs(game.clock.now - end) < 0.02, qPrintable(QString::number(game.clock.now, 'f', 3)));
-        QFETCH(int, steps);
-        QVERIFY2(std::abs(game.clock.sleeps - steps) <= 1, qPrintable(QString::number(game.clock.sleeps)));
+        QCOMPARE(jumped, jumpAt >= 0);
+        const double lasted = game.clock.monotonic - 777;
+        QVERIFY2(lasted >= 3 - 1e-9 && lasted < 3 + stepMs / 1000.0, qPrintable(QString::number(lasted, 'f', 3)));
     }
 
     // ---- score, win and loss

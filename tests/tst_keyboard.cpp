@@ -280,51 +280,80 @@ private slots:
     }
 
     // Keys pressed while a correction is shown are handled once it is over:
-    // they belong to the question just judged, and judge no other.
+    // they belong to the question just judged, and judge no other, whatever
+    // keys came before and whatever the time of day did meanwhile.
     void keysPressedDuringTheCorrectionDoNothing_data()
     {
         QTest::addColumn<QString>("judgedBy");
-        QTest::newRow("Enter") << "Enter";
-        QTest::newRow("a click") << "click";
-        QTest::newRow("a time-out") << "time-out";
+        QTest::addColumn<bool>("keyBefore"); // a key with a time reached the window before the pause
+        QTest::addColumn<double>("jump");    // of the time of day, 1 s into the pause
+        QTest::newRow("Enter") << "Enter" << true << 0.0;
+        QTest::newRow("a click") << "click" << true << 0.0;
+        QTest::newRow("a time-out") << "time-out" << true << 0.0;
+        QTest::newRow("Enter, the first key of the run in the pause") << "Enter" << false << 0.0;
+        QTest::newRow("a time-out, the first key of the run in the pause") << "time-out" << false << 0.0;
+        QTest::newRow("a click, the clock set back an hour") << "click" << true << -3600.0;
+        QTest::newRow("a click, the clock set forward an hour") << "click" << true << 3600.0;
+        QTest::newRow("a time-out, the first key, the clock set back") << "time-out" << false << -3600.0;
     }
     void keysPressedDuringTheCorrectionDoNothing()
     {
         QFETCH(QString, judgedBy);
+        QFETCH(bool, keyBefore);
+        QFETCH(double, jump);
         GameFixture game;
         Form1 &f = game.show();
         startPlayingOwnTicks(f);
         pose(f, 7, 6);
         f.dummy->SetFocus();
         QWidget *box = f.dummy->widget();
-        game.clock.now = 1000;
-        const ulong t0 = 5000000; // the window system's time, in ms
+        // Pressed now, on the window system's clock.
+        auto stampNow = [] { return ulong(QTest::lastMouseTimestamp += 5); };
         QTest::keyClick(box, '4');
-        pressAt(box, Qt::Key_1, t0); // "41": a wrong answer, and the clocks' link
+        if (keyBefore)
+            pressAt(box, Qt::Key_1, stampNow());
+        else
+            QTest::keyClick(box, '1');
         QCOMPARE(highlighted(f), 41);
+        const double steadyBefore = game.clock.monotonic;
+        ulong inThePause = 0;
+        bool jumped = false;
+        game.clock.afterSleep = [&] {
+            const double into = game.clock.monotonic - steadyBefore;
+            if (!jumped && into >= 1.0 - 1e-9) {
+                game.clock.now += jump;
+                jumped = true;
+            }
+            if (!inThePause && into >= 1.5 - 1e-9)
+                inThePause = ulong(*game.clock.inputTime());
+        };
         if (judgedBy == "Enter")
-            pressAt(box, Qt::Key_Return, t0 + 500);
+            pressAt(box, Qt::Key_Return, keyBefore ? stampNow() : 0);
         else if (judgedBy == "click")
             mouse::click(f.R(41), Qt::LeftButton, {}, QPoint(5, 5));
         else
             f.R_Click(TimeOut);
+        game.clock.afterSleep = nullptr;
         QCOMPARE(f.MR.value(), 1);
-        QVERIFY(game.clock.now > 1002.9); // three seconds later
+        QVERIFY(inThePause != 0);
         const QString next = f.Text1->Text() + "x" + f.Text2->Text();
+        const int lit = highlighted(f);
+        const QString typed = f.keyboard()->typed();
         // Queued during the pause: a digit, Enter twice, an arrow.
-        pressAt(box, Qt::Key_7, t0 + 1500);
-        pressAt(box, Qt::Key_Return, t0 + 2000);
-        pressAt(box, Qt::Key_Return, t0 + 2900);
-        pressAt(box, Qt::Key_Down, t0 + 2950);
+        pressAt(box, Qt::Key_7, inThePause);
+        pressAt(box, Qt::Key_Return, inThePause + 500);
+        pressAt(box, Qt::Key_Return, inThePause + 1400);
+        pressAt(box, Qt::Key_Down, inThePause + 1450);
         QCOMPARE(f.MR.value() + f.BR.value(), 1);
-        QCOMPARE(highlighted(f), 41);
+        QCOMPARE(highlighted(f), lit);
+        QCOMPARE(f.keyboard()->typed(), typed);
         QCOMPARE(f.Text1->Text() + "x" + f.Text2->Text(), next);
         // Pressed after the next question came: judged.
-        game.clock.now += 1;
         pose(f, 3, 4);
-        game.clock.now += 1;
-        pressAt(box, Qt::Key_Return, t0 + 500 + (ulong)((game.clock.now - 1000) * 1000));
-        QCOMPARE(f.MR.value() + f.BR.value(), 2);
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_1, Qt::Key_2, Qt::Key_Return})
+            pressAt(box, key, stampNow());
+        QCOMPARE(f.BR.value(), 1);
+        QCOMPARE(f.MR.value(), 1);
     }
 
     void keysDispatchedInsideTheJudgementDoNothing()

@@ -7,7 +7,6 @@
 
 #include "window/keyboard.h"
 
-#include "services/clock.h"
 #include "window/main_window.h"
 
 #include <QKeyEvent>
@@ -49,7 +48,7 @@ bool isArrow(const QKeyEvent *key)
 
 } // namespace
 
-KeyboardPlay::KeyboardPlay(Form1 &form, Clock &clock) : QObject(&form), m_form(form), m_clock(clock)
+KeyboardPlay::KeyboardPlay(Form1 &form) : QObject(&form), m_form(form)
 {
     // Keyboard only: a click on a link gives it no focus, as before.
     for (ctl::Label *link : {m_form.Label13, m_form.Label15})
@@ -193,20 +192,7 @@ bool KeyboardPlay::correctionShown() const
 
 bool KeyboardPlay::pressedBeforeTheLastChange(const QKeyEvent *key)
 {
-    const ulong stamp = key->timestamp();
-    if (stamp == 0) // made by a program, with no time: taken as pressed now
-        return false;
-    const double now = m_clock.Timer();
-    if (m_changedAt > now)
-        m_changedAt = -1; // midnight has passed
-    // Key times come from the window system's clock: the promptest key
-    // seen tells how it stands to ours; a jump means it restarted.
-    const double lag = now - stamp / 1000.0;
-    if (!m_synced || lag < m_offset || lag - m_offset > 60) {
-        m_offset = lag;
-        m_synced = true;
-    }
-    return stamp / 1000.0 + m_offset < m_changedAt;
+    return StaleInput::madeBefore(*key, m_changedAt);
 }
 
-void KeyboardPlay::markChange() { m_changedAt = m_clock.Timer(); }
+void KeyboardPlay::markChange() { m_changedAt = m_form.staleInput().now(); }

@@ -7,10 +7,11 @@
 // arrow keys highlight a cell as the pointer's hover does, Enter answers it as
 // a click on it would, and a focused link of the help panel opens with Space.
 
+#include "window/stale_input.h"
+
 #include <QObject>
 #include <QString>
 
-class Clock;
 class Form1;
 class QKeyEvent;
 class QWidget;
@@ -20,7 +21,7 @@ class KeyboardPlay : public QObject
     Q_OBJECT
 public:
     // Gives the help panel's links a keyboard focus, so call it before the tab order is set.
-    KeyboardPlay(Form1 &form, Clock &clock);
+    explicit KeyboardPlay(Form1 &form);
 
     // Hooks every control that takes the focus, except the four boxes that take typing.
     void install();
@@ -44,11 +45,8 @@ private:
     void markChange();
 
     Form1 &m_form;
-    Clock &m_clock;
     QString m_digits;
     int m_last = 0; // the cell the arrows move from when none is highlighted
     bool m_judging = false;
-    double m_changedAt = -1; // seconds since midnight
-    double m_offset = 0;     // clock seconds minus key time stamp seconds
-    bool m_synced = false;
+    StaleInput::Moment m_changedAt;
 };

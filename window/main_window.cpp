@@ -10,6 +10,7 @@
 #include "window/help_texts.h"
 #include "window/controls/look.h"
 #include "window/keyboard.h"
+#include "window/stale_input.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -39,7 +40,8 @@ Form1::Form1(const Services &services, QWidget *parent)
     setFixedSize(12555 / TwipsPerPixel, 6345 / TwipsPerPixel);
     buildControls();
     connectHandlers();
-    m_keyboard = new KeyboardPlay(*this, *m_services.clock);
+    m_staleInput = new StaleInput(*this, *m_services.clock);
+    m_keyboard = new KeyboardPlay(*this);
     setTabOrder();
     m_keyboard->install();
     m_screenReader = new ScreenReaderView(*this);

@@ -16,6 +16,7 @@
 
 class KeyboardPlay;
 class ScreenReaderView;
+class StaleInput;
 
 class Form1 : public QWidget, public GameState
 {
@@ -84,6 +85,8 @@ public:
     // Play by keyboard (window/keyboard.cpp) and what a screen reader hears (window/accessibility.cpp).
     KeyboardPlay *keyboard() const { return m_keyboard; }
     ScreenReaderView *screenReader() const { return m_screenReader; }
+    // Input made during a correction, which is no answer (window/stale_input.cpp).
+    StaleInput &staleInput() const { return *m_staleInput; }
 
     // On the window, in stacking order.
     ctl::Frame *FRAAP, *FraR, *FrPoke;
@@ -142,4 +145,5 @@ private:
     bool m_locked = false;
     KeyboardPlay *m_keyboard = nullptr;
     ScreenReaderView *m_screenReader = nullptr;
+    StaleInput *m_staleInput = nullptr;
 };

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "window/stale_input.h"
+
+#include "services/clock.h"
+
+#include <QCoreApplication>
+#include <QInputEvent>
+#include <QWidget>
+
+namespace {
+
+// The window system's times are 32-bit milliseconds, which wrap after 49 days.
+qint32 ahead(quint64 a, quint64 b) { return qint32(quint32(a) - quint32(b)); }
+
+bool madeAfter(const QInputEvent &event, StaleInput::Moment moment)
+{
+    return event.timestamp() != 0 && moment && ahead(event.timestamp(), *moment) > 0;
+}
+
+} // namespace
+
+StaleInput::StaleInput(QWidget &window, Clock &clock) : QObject(&window), m_window(window), m_clock(clock)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+StaleInput::Moment StaleInput::now() const { return m_clock.inputTime(); }
+
+bool StaleInput::madeBefore(const QInputEvent &event, Moment moment)
+{
+    return event.timestamp() != 0 && moment && ahead(event.timestamp(), *moment) <= 0;
+}
+
+StaleInput::Correction StaleInput::correctionShown()
+{
+    m_shownAt.push_back(now());
+    return Correction(*this);
+}
+
+StaleInput::Correction::~Correction()
+{
+    m_input.m_shownAt.pop_back();
+    m_input.m_endedAt = m_input.now();
+}
+
+void StaleInput::yieldOnce()
+{
+    ++m_yields;
+    struct Done
+    {
+        int &yields;
+        ~Done() { --yields; }
+    } done{m_yields};
+    QCoreApplication::processEvents(m_yields > 1 ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
+
+bool StaleInput::isStale(const QInputEvent &event) const
+{
+    return (!m_shownAt.empty() && madeAfter(event, m_shownAt.back())) || madeBefore(event, m_endedAt);
+}
+
+bool StaleInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!event->isInputEvent() || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != &m_window)
+        return false;
+    // The flag holds back what the window system queues; this, whatever else comes.
+    if (m_yields > 1)
+        return true;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return isStale(*static_cast<QInputEvent *>(event));
+    default:
+        return false;
+    }
+}
