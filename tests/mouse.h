@@ -86,6 +86,21 @@ inline void doubleClick(const ctl::Control &control, Qt::MouseButton button = Qt
     QTest::mouseDClick(t.widget->window()->windowHandle(), button, modifiers, inWindow(control, point));
 }
 
+// A left click, press and release, queued as the window system queues what
+// it reads while the program is busy: handled when the event loop next runs.
+// `stamp` is the time the window system gave it.
+inline void queueClick(const ctl::Control &control, ulong stamp, QPoint point = {})
+{
+    const Target t = target(control, point);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        auto *event = new QMouseEvent(type, QPointF(t.at), t.widget->mapToGlobal(QPointF(t.at)), Qt::LeftButton,
+                                      held, Qt::NoModifier);
+        event->setTimestamp(stamp);
+        QCoreApplication::postEvent(t.widget, event);
+    }
+}
+
 // The pointer moved there with no button down, through the window as the
 // platform moves it: what it passes over gets the move if it tracks the mouse.
 inline void move(const ctl::Control &control, QPoint point = {})

@@ -427,6 +427,111 @@ private slots:
         QCOMPARE(green > 0, cell >= 0);
     }
 
+    // A click queued before the pause is a second answer to the question shown,
+    // judged in the yield; one made in the pause, or handled after it, is no
+    // answer to the next question, which the child has not seen yet.
+    void queuedClicksAroundThePause_data()
+    {
+        QTest::addColumn<QString>("made");    // before the pause, as it began, in it
+        QTest::addColumn<bool>("inTheYield"); // or handled after the pause
+        QTest::addColumn<int>("cell");        // 7 X 6 is shown, then 3 X 4
+        QTest::addColumn<int>("good");
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<int>("pauses");
+        QTest::newRow("made before, in the yield: right") << "before" << true << 42 << 1 << 1 << 1;
+        QTest::newRow("made before, in the yield: wrong") << "before" << true << 40 << 0 << 2 << 2;
+        QTest::newRow("made as the pause began, in the yield") << "began" << true << 42 << 0 << 1 << 1;
+        QTest::newRow("made in the pause, after it: right for the next") << "in" << false << 12 << 0 << 1 << 1;
+        QTest::newRow("made in the pause, after it: wrong") << "in" << false << 40 << 0 << 1 << 1;
+        QTest::newRow("made before, after the pause") << "before" << false << 12 << 0 << 1 << 1;
+    }
+    void queuedClicksAroundThePause()
+    {
+        QFETCH(QString, made);
+        QFETCH(bool, inTheYield);
+        QFETCH(int, cell);
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        startPlayingOwnTicks(f);
+        pose(f, 7, 6);
+        game.random.script.clear();
+        game.random.queueQuestion(3, 4, 11);
+        const ulong before = ulong(QTest::lastMouseTimestamp += 5);
+        const double steady = game.clock.monotonic;
+        const ulong stamp = made == "before" ? before : made == "began" ? before + 1 : 0;
+        if (inTheYield) {
+            mouse::queueClick(f.R(qint16(cell)), stamp, QPoint(5, 5));
+        } else {
+            game.clock.afterSleep = [&] {
+                if (game.clock.monotonic - steady < 1.5 - 1e-9 || game.clock.afterSleep == nullptr)
+                    return;
+                mouse::queueClick(f.R(qint16(cell)), stamp ? stamp : ulong(*game.clock.inputTime()), QPoint(5, 5));
+                game.clock.afterSleep = nullptr;
+            };
+        }
+        f.R_Click(41);
+        QCoreApplication::sendPostedEvents();
+        QFETCH(int, good);
+        QFETCH(int, bad);
+        QCOMPARE(int(f.BR.value()), good);
+        QCOMPARE(int(f.MR.value()), bad);
+        QFETCH(int, pauses);
+        const double lasted = game.clock.monotonic - steady;
+        QVERIFY2(std::abs(lasted - 3 * pauses) < 0.05, qPrintable(QString::number(lasted, 'f', 3)));
+        if (f.BR.value() + f.MR.value() == 1)
+            QCOMPARE(f.Text1->Text() + " X " + f.Text2->Text(), QString("3 X 4"));
+        // The window answers at once after it.
+        mouse::click(f.R(qint16(product(f))), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(int(f.BR.value()), good + 1);
+    }
+
+    // Clicks queued in every yield nest no deeper than a second answer to the same question.
+    void queuedClicksNestTwoAnswersDeepAtMost()
+    {
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        startPlayingOwnTicks(f);
+        pose(f, 7, 6);
+        // 109 is no product: each click judged on it is a wrong answer and a pause.
+        ctl::Label &wrong = f.R(109);
+        int depth = 0, deepest = 0, judged = 0;
+        QObject::disconnect(&wrong, &ctl::Control::Click, &f, nullptr);
+        QObject::connect(&wrong, &ctl::Control::Click, &f, [&] {
+            ++judged;
+            deepest = std::max(deepest, ++depth);
+            f.R_Click(109);
+            --depth;
+        });
+        // All made before the first pause. The queuing is posted again each time
+        // it runs, ahead of the clicks: each yield's pass over the posted events
+        // runs it once, and then meets the clicks.
+        const ulong made = ulong(QTest::lastMouseTimestamp += 5);
+        int yields = 0;
+        QObject guard;
+        std::function<void()> inEachYield = [&] {
+            if (++yields > 6)
+                return;
+            QMetaObject::invokeMethod(&guard, inEachYield, Qt::QueuedConnection);
+            for (int i = 0; i < 3; ++i)
+                mouse::queueClick(wrong, made, QPoint(5, 5));
+        };
+        inEachYield();
+        const double steady = game.clock.monotonic;
+        mouse::click(wrong, Qt::LeftButton, {}, QPoint(5, 5));
+        const int yieldsDuring = yields;
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(yieldsDuring >= 2);
+        QCOMPARE(deepest, 2);
+        QCOMPARE(judged, 2);
+        QCOMPARE(f.MR.value(), 2);
+        QVERIFY2(std::abs(game.clock.monotonic - steady - 6) < 0.05,
+                 qPrintable(QString::number(game.clock.monotonic - steady, 'f', 3)));
+        mouse::click(f.R(qint16(product(f))), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.BR.value(), 1);
+    }
+
     void clickWhilePanelShownStartsTheGame()
     {
         GameFixture game;
