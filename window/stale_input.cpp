@@ -65,7 +65,9 @@ bool StaleInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (!event->isInputEvent() || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != &m_window)
         return false;
-    // The flag holds back what the window system queues; this, whatever else comes.
+    // The yield's flag holds back the window system's queue. What comes
+    // another way is dropped: made before the nested correction ends, it
+    // would be stale by then anyway.
     if (m_yields > 1)
         return true;
     switch (event->type()) {
