@@ -18,11 +18,6 @@ float SystemClock::Timer()
     return float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
 }
 
-double SystemClock::timeOfDay()
-{
-    return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
-}
-
 double SystemClock::monotonicSeconds()
 {
     return double(m_elapsed.nsecsElapsed()) / 1e9;

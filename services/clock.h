@@ -15,8 +15,6 @@ public:
     virtual ~Clock() = default;
     // Seconds since local midnight.
     virtual float Timer() = 0;
-    // The local time of day as a fraction of a day.
-    virtual double timeOfDay() = 0;
     // Seconds from an arbitrary start; never set back, unlike the time of day.
     virtual double monotonicSeconds() = 0;
     // Lets time pass without handling any event.
@@ -31,7 +29,6 @@ class SystemClock : public Clock
 public:
     SystemClock();
     float Timer() override;
-    double timeOfDay() override;
     double monotonicSeconds() override;
     void sleep(int milliseconds) override;
     std::optional<quint64> inputTime() override;

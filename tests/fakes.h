@@ -34,7 +34,6 @@ public:
     int sleeps = 0;
     std::function<void()> afterSleep; // a test's look, or change of time, during a pause
     float Timer() override { return float(now); }
-    double timeOfDay() override { return now / 86400.0; }
     double monotonicSeconds() override { return monotonic; }
     void sleep(int milliseconds) override
     {
