@@ -17,14 +17,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -55,6 +59,17 @@ void expectNotSaved(const QString &why, const QString &key, const QString &file)
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("réglage non enregistré, %1 : \"%2\" (%3)").arg(why, key, file)));
 }
 const QString notRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
+const QString tooLarge = QStringLiteral("plus de 64 Kio, trop grand pour des réglages");
+// The system's text for an error, in the language the test runs in.
+QString systemText(int error)
+{
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
+}
+[[maybe_unused]] void expectDoubtful(const QString &why, const QString &entries, const QString &file)
+{
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("réglage douteux, %1 : %2 (%3)").arg(why, entries, file)));
+}
 
 // Something that is not a regular file, at a settings file's place.
 bool makeNode(const QString &kind, const QString &path)
@@ -64,6 +79,8 @@ bool makeNode(const QString &kind, const QString &path)
         return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
     if (kind == "folder")
         return QDir().mkdir(path);
+    if (kind == "link loop")
+        return QFile::link(path + ".other", path) && QFile::link(path, path + ".other");
     // A device: a node of the test's own where it may make one, since a store
     // that wrongly wrote through a link as root would replace the link's target.
     if (::geteuid() == 0)
@@ -73,10 +90,70 @@ bool makeNode(const QString &kind, const QString &path)
 bool isNode(const QString &kind, const QString &path)
 {
     struct stat st;
+    if (kind == "link loop")
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)
+            && QFileInfo(path).symLinkTarget() == path + ".other";
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     return kind == "FIFO" ? S_ISFIFO(st.st_mode) : kind == "folder" ? S_ISDIR(st.st_mode) : S_ISCHR(st.st_mode);
 }
+
+// Root reads and writes any file whatever its mode: for a scope, the files are
+// used as nobody then (the test's folder opened to others for it).
+class AsNobody
+{
+public:
+    explicit AsNobody(const QString &folder)
+    {
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther | QFile::ReadOther);
+        if (m_root) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~AsNobody()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+
+private:
+    const bool m_root = ::geteuid() == 0;
+};
+
+// A small file system of its own, filled up; unmounted at the end of the scope.
+class FullDisk
+{
+public:
+    // False when no file system can be mounted here (not root).
+    bool mount(const QString &folder, const QString &file, const QByteArray &contents)
+    {
+        QDir().mkpath(folder);
+        m_folder = QFile::encodeName(folder);
+        if (::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
+            m_folder.clear();
+            return false;
+        }
+        writeFile(folder + "/" + file, contents);
+        QFile filler(folder + "/filler");
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        return true;
+    }
+    ~FullDisk()
+    {
+        if (!m_folder.isEmpty())
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+
+private:
+    QByteArray m_folder;
+};
 
 // Past a second, opens and closes the writing end of a FIFO every 50 ms,
 // which wakes any reader that open() holds: a regression then fails the test
@@ -274,22 +351,54 @@ private slots:
         QCOMPARE(fresh.ReadSetting("chiffrelune", "data", "zero", "1"), QString("0"));
     }
 
-    void unwritableStoreLeavesTheGameGoing()
+    void writeFailureNamesItsCause_data()
     {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file where the folder should be") << "file for folder" << ENOTDIR;
+        QTest::newRow("a link into a missing folder") << "dangling link" << ENOENT;
+        QTest::newRow("a folder that is not the user's to write") << "read-only folder" << EACCES;
+        QTest::newRow("a full disk") << "full disk" << ENOSPC;
+    }
+    void writeFailureNamesItsCause()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(int, error);
         QTemporaryDir dir;
-        // A file where the folder should be: nothing can be written below it.
-        writeFile(dir.filePath("blocked"), "");
-        IniSettingsStore store(dir.filePath("blocked/config"));
-        expectNotSaved("accès refusé", "limite", dir.filePath("blocked/config/chiffrelune.ini"));
+        QString user = dir.filePath("user");
+        const QByteArray before = "[data]\nlimite=5\n";
+        FullDisk disk;
+        if (obstacle == "file for folder") {
+            writeFile(dir.filePath("blocked"), "");
+            user = dir.filePath("blocked/config");
+        } else if (obstacle == "dangling link") {
+            QDir().mkpath(user);
+            QVERIFY(QFile::link(dir.filePath("gone/config/chiffrelune.ini"), user + "/chiffrelune.ini"));
+        } else if (obstacle == "read-only folder") {
+            QDir().mkpath(user);
+            QVERIFY(QFile::setPermissions(user, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        } else if (!disk.mount(user, "chiffrelune.ini", before)) {
+            QSKIP("no file system can be mounted here");
+        }
+        const QStringList present = QDir(user).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const QString file = user + "/chiffrelune.ini";
+        IniSettingsStore store(user);
+        std::optional<AsNobody> nobody;
+        if (obstacle == "read-only folder")
+            nobody.emplace(dir.path());
+        expectNotSaved(systemText(error), "limite", file);
         store.WriteSetting("chiffrelune", "data", "limite", "7");
-        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("10"));
+        // Nothing half-written, nothing left beside it, and the game reads on.
+        QCOMPARE(QDir(user).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), present);
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString(obstacle == "full disk" ? "5" : "10"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
     }
 
     void notARegularFile_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("atUsers"); // else at the administrator's
-        for (const char *kind : {"FIFO", "folder", "device"}) {
+        for (const char *kind : {"FIFO", "folder", "device", "link loop"}) {
             QTest::addRow("%s at the user's file", kind) << QString(kind) << true;
             QTest::addRow("%s at the administrator's file", kind) << QString(kind) << false;
         }
@@ -304,10 +413,11 @@ private slots:
         QDir().mkpath(system);
         const QString node = (atUsers ? user : system) + "/chiffrelune.ini";
         QVERIFY(makeNode(kind, node));
+        const QString why = kind == "link loop" ? systemText(ELOOP) : notRegular;
         IniSettingsStore store(user, {system});
         RealStoreGame real(store);
         Form1 f(real.services);
-        expectIgnored(notRegular, node); // one line, for the four reads
+        expectIgnored(why, node); // one line, for the four reads
         {
             FifoWatchdog watchdog(kind == "FIFO" ? node : QString());
             f.Form_Load();
@@ -319,7 +429,7 @@ private slots:
         QCOMPARE(f.Check2->Value(), 1);
         // An option changed: lost, and said so, where it would have gone.
         if (atUsers)
-            expectNotSaved(notRegular, "limite", node);
+            expectNotSaved(why, "limite", node);
         {
             FifoWatchdog watchdog(kind == "FIFO" ? node : QString());
             f.Text3->setText("7");
@@ -327,7 +437,7 @@ private slots:
         }
         QVERIFY(isNode(kind, node));
         if (atUsers)
-            expectIgnored(notRegular, node); // by the fresh store below
+            expectIgnored(why, node); // by the fresh store below
         QCOMPARE(IniSettingsStore(user).ReadSetting("chiffrelune", "data", "limite", "none"),
                  atUsers ? QString("none") : QString("7"));
     }
@@ -339,23 +449,11 @@ private slots:
         writeFile(first, "[data]\nlimite=5\n");
         writeFile(second, "[data]\nlimite=3\n");
         QVERIFY(QFile::setPermissions(first, QFileDevice::Permissions()));
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther));
-        // Root reads any file whatever its mode: the store reads as nobody then.
-        const bool root = ::geteuid() == 0;
-        if (root) {
-            ::setfsgid(65534);
-            ::setfsuid(65534);
-        }
-        auto restore = qScopeGuard([root] {
-            if (root) {
-                ::setfsuid(0);
-                ::setfsgid(0);
-            }
-        });
+        AsNobody nobody(dir.path());
         if (QFile(first).open(QIODevice::ReadOnly))
             QSKIP("the file stays readable here");
         IniSettingsStore store(dir.filePath("user"), {dir.filePath("first"), dir.filePath("second")});
-        expectIgnored("accès refusé", first);
+        expectIgnored(systemText(EACCES), first);
         QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("3"));
         QCOMPARE(store.ReadSetting("chiffrelune", "data", "limiteb", "0"), QString("0"));
     }
@@ -466,7 +564,7 @@ private slots:
         QCOMPARE(contents(system), classroom); // after a game
         if (!userWritable) {
             for (const char *key : {"limite", "limiteb", "zero", "aide"})
-                expectNotSaved("accès refusé", key, userFile);
+                expectNotSaved(systemText(ENOTDIR), key, userFile);
         }
         f.Text3->setText("6");
         f.Text4->setText("3");
