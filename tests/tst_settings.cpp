@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -66,7 +67,7 @@ QString systemText(int error)
     char buffer[256];
     return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
 }
-[[maybe_unused]] void expectDoubtful(const QString &why, const QString &entries, const QString &file)
+void expectDoubtful(const QString &why, const QString &entries, const QString &file)
 {
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("réglage douteux, %1 : %2 (%3)").arg(why, entries, file)));
 }
@@ -440,6 +441,155 @@ private slots:
             expectIgnored(why, node); // by the fresh store below
         QCOMPARE(IniSettingsStore(user).ReadSetting("chiffrelune", "data", "limite", "none"),
                  atUsers ? QString("none") : QString("7"));
+    }
+
+    void sizeBound_data()
+    {
+        QTest::addColumn<bool>("atUsers"); // else at the administrator's
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        const qint64 bound = 64 * 1024;
+        for (bool atUsers : {true, false}) {
+            const char *place = atUsers ? "user's" : "administrator's";
+            QTest::addRow("%s file at the bound", place) << atUsers << bound << true;
+            QTest::addRow("%s file a byte over", place) << atUsers << bound + 1 << false;
+            QTest::addRow("%s file of 100 MB", place) << atUsers << qint64(100) * 1000 * 1000 << false;
+        }
+    }
+    void sizeBound()
+    {
+        QFETCH(bool, atUsers);
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString user = dir.filePath("user"), system = dir.filePath("xdg");
+        const QString file = (atUsers ? user : system) + "/chiffrelune.ini";
+        // The keys first, then a comment, or a hole, to the size.
+        QByteArray head = "[data]\nlimite=5\n";
+        if (size < 1024 * 1024)
+            head += ";" + QByteArray(size - head.size() - 2, 'x') + "\n";
+        writeFile(file, head);
+        QVERIFY(QFile::resize(file, size));
+        QDir().mkpath(user);
+        IniSettingsStore store(user, {system});
+        if (!read)
+            expectIgnored(tooLarge, file); // once, for both reads
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString(read ? "5" : "10"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "zero", "1"), QString("1"));
+        // A file too large for the user's place is not replaced either.
+        if (atUsers && !read)
+            expectNotSaved(tooLarge, "zero", file);
+        store.WriteSetting("chiffrelune", "data", "zero", "0");
+        if (!atUsers || !read)
+            QCOMPARE(QFileInfo(file).size(), size); // left as it was
+        if (atUsers && !read)
+            expectIgnored(tooLarge, file); // by the fresh store below
+        QCOMPARE(IniSettingsStore(user).ReadSetting("chiffrelune", "data", "zero", "none"),
+                 QString(atUsers && !read ? "none" : "0"));
+    }
+
+    void readingCreatesNoFile()
+    {
+        // A sound file, one with a byte-order mark and one of garbage, read as
+        // at start-up: no file is made for them anywhere, even for a moment.
+        QTemporaryDir dir;
+        const QString user = dir.filePath("user"), first = dir.filePath("first"), second = dir.filePath("second");
+        writeFile(user + "/chiffrelune.ini", "[data]\nlimite=5\nnot a setting\n");
+        writeFile(first + "/chiffrelune.ini", "\xEF\xBB\xBF[data]\nlimiteb=2\n");
+        writeFile(second + "/chiffrelune.ini", "[data]\nzero=0\n");
+        QDir().mkpath(dir.filePath("tmp"));
+        EnvironmentGuard environment;
+        environment.set("TMPDIR", QFile::encodeName(dir.filePath("tmp")));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        for (const QString &folder : {dir.filePath("tmp"), user, first, second, QDir::tempPath()})
+            QVERIFY(::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+        IniSettingsStore store(user, {first, second});
+        expectIgnored("format incorrect", user + "/chiffrelune.ini");
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("10"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limiteb", "0"), QString("2"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "zero", "1"), QString("0"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "aide", "1"), QString("1"));
+        char events[4096];
+        const ssize_t got = ::read(watch, events, sizeof events);
+        QVERIFY2(got < 0 && errno == EAGAIN,
+                 got > 0 ? qPrintable(QString("a file was made: %1").arg(reinterpret_cast<inotify_event *>(events)->name))
+                         : "the watch failed");
+    }
+
+    void administratorsDoubtfulValues_data()
+    {
+        // The reports name FILE; the panel shows what the file gives, as it stands.
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QStringList>("reports"); // "why: entries"
+        QTest::addColumn<QString>("text3");
+        QTest::addColumn<QString>("text4");
+        const QString table = "pas un nombre entier de 0 à 11: ", none = "aucune table à demander: ";
+        QTest::newRow("a classroom's file") << QByteArray("[data]\nlimite=9\nlimiteb=2\nzero=1\naide=0\n")
+                                            << QStringList() << "9" << "2";
+        QTest::newRow("not a number") << QByteArray("[data]\nlimite=abc\n")
+                                      << QStringList{table + "[data] limite=abc"} << "abc" << "0";
+        QTest::newRow("tables out of range")
+            << QByteArray("[data]\nlimite=15\nlimiteb=-3\n")
+            << QStringList{table + "[data] limite=15", table + "[data] limiteb=-3"} << "15" << "-3";
+        QTest::newRow("the panel's highest table") << QByteArray("[data]\nlimite=11\nlimiteb=11\n")
+                                                   << QStringList() << "11" << "11";
+        QTest::newRow("one past it") << QByteArray("[data]\nlimiteb=12\n")
+                                     << QStringList{table + "[data] limiteb=12"} << "10" << "12";
+        QTest::newRow("a list") << QByteArray("[data]\nlimiteb=2,3\n")
+                                << QStringList{table + "[data] limiteb=2, 3"} << "10" << "2, 3";
+        QTest::newRow("keys outside the section")
+            << QByteArray("limite=9\n[autre]\nlimiteb=2\n")
+            << QStringList{"hors de la section [data]: limite=9", "hors de la section [data]: [autre] limiteb=2"}
+            << "10" << "0";
+        QTest::newRow("an unknown key") << QByteArray("[data]\nlimit=9\n")
+                                        << QStringList{"clé inconnue: [data] limit=9"} << "10" << "0";
+        QTest::newRow("a switch neither 0 nor 1") << QByteArray("[data]\nzero=2\naide=oui\n")
+                                                  << QStringList{"ni 0 ni 1: [data] aide=oui", "ni 0 ni 1: [data] zero=2"}
+                                                  << "10" << "0";
+        QTest::newRow("bounds reversed") << QByteArray("[data]\nlimite=3\nlimiteb=5\n")
+                                         << QStringList{none + "[data] limite=3 limiteb=5"} << "3" << "5";
+        QTest::newRow("only the avoided factors") << QByteArray("[data]\nlimite=1\nzero=1\n")
+                                                  << QStringList{none + "[data] limite=1 zero=1"} << "1" << "0";
+        QTest::newRow("only 10, avoided by default") << QByteArray("[data]\nlimiteb=10\n")
+                                                     << QStringList{none + "[data] limiteb=10"} << "10" << "10";
+        QTest::newRow("0 and 1 without avoiding them") << QByteArray("[data]\nlimite=1\nzero=0\n")
+                                                       << QStringList() << "1" << "0";
+        QTest::newRow("the record's section") << QByteArray("[carnet]\ndossier=/srv/carnets/%u\nactif=1\n")
+                                              << QStringList() << "10" << "0";
+        QTest::newRow("the record's switch as a word")
+            << QByteArray("[carnet]\nactif=oui\nsuivi=1\n")
+            << QStringList{"ni 0 ni 1: [carnet] actif=oui", "clé inconnue: [carnet] suivi=1"} << "10" << "0";
+    }
+    void administratorsDoubtfulValues()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QStringList, reports);
+        QFETCH(QString, text3);
+        QFETCH(QString, text4);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("xdg/chiffrelune.ini");
+        writeFile(file, contents);
+        for (const QString &line : reports) {
+            const qsizetype colon = line.indexOf(": ");
+            expectDoubtful(line.left(colon), line.mid(colon + 2), file);
+        }
+        {
+            IniSettingsStore store(dir.filePath("user"), {dir.filePath("xdg")});
+            RealStoreGame real(store);
+            Form1 f(real.services);
+            f.Form_Load(); // four reads, each report once
+            QCOMPARE(f.Text3->Text(), text3);
+            QCOMPARE(f.Text4->Text(), text4);
+        }
+        // The same in the user's own file is the user's business: no report.
+        writeFile(dir.filePath("user/chiffrelune.ini"), contents);
+        IniSettingsStore store(dir.filePath("user"));
+        RealStoreGame real(store);
+        Form1 f(real.services);
+        f.Form_Load();
+        QCOMPARE(f.Text3->Text(), text3);
     }
 
     void unreadableAdministratorsFileIsSkipped()
