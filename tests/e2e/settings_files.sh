@@ -69,6 +69,33 @@ for place in user admin; do
     done
 done
 
+# --- the cause in the user's language ---------------------------------------
+
+# A French locale of the test's own, where the C library has its French texts.
+mkdir -p "$work/locales"
+if command -v localedef >/dev/null && [ -e /usr/share/locale/fr/LC_MESSAGES/libc.mo ] &&
+    localedef -i fr_FR -f UTF-8 "$work/locales/fr_FR.UTF-8" 2>/dev/null; then
+    # A link into a missing folder reads as no file; a change of the highest
+    # table (Text3, 750, 510 twips into the panel) cannot be written there.
+    rm -rf "$config"
+    mkdir -p "$config"
+    ln -s "$work/gone/chiffrelune.ini" "$ini"
+    start_app LOCPATH="$work/locales" LANG=fr_FR.UTF-8 LC_ALL= LANGUAGE=
+    poll 10 painted || not_ok "in French: the grid is painted"
+    click_at $(((210 + 750) / 15 + 15)) $(((510 - 30) / 15 + 9))
+    xdotool key ctrl+a
+    xdotool type -- 5
+    expected="chiffrelune.settings: réglage non enregistré, Aucun fichier ou dossier de ce type : \"limite\" ($ini)"
+    said() { [ "$(reports)" = "$expected" ]; }
+    poll 5 said || true
+    stop_app
+    lines=$(reports)
+    check "in French: the system's cause in its own words" "it printed: $lines" [ "$lines" = "$expected" ]
+    check "in French: the link is left as it was" "" [ "$(readlink "$ini")" = "$work/gone/chiffrelune.ini" ]
+else
+    printf '# no French locale can be made here: the French cause is not checked\n'
+fi
+
 # --- an administrator's doubtful values are told ---------------------------
 
 rm -rf "$config" "$admin"
