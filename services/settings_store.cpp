@@ -3,35 +3,19 @@
 
 #include "services/settings_store.h"
 
+#include "common/numbers.h"
+#include "services/settings_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 Q_LOGGING_CATEGORY(lcSettings, "chiffrelune.settings")
 
 namespace {
-
-enum class FileState { Missing, Usable, NotRegular, Unreadable, BadFormat };
-
-QString reason(FileState state)
-{
-    switch (state) {
-    case FileState::NotRegular:
-        return QStringLiteral("ce n'est pas un fichier ordinaire");
-    case FileState::Unreadable:
-        return QStringLiteral("accès refusé");
-    case FileState::BadFormat:
-        return QStringLiteral("format incorrect");
-    case FileState::Missing:
-    case FileState::Usable:
-        break;
-    }
-    return {};
-}
 
 void report(const QString &text)
 {
@@ -43,46 +27,9 @@ QString shown(const QString &file)
     return QDir::toNativeSeparators(file);
 }
 
-// Qt parses the sections of an INI file when they are first read, and only
-// then tells their format errors.
-FileState stateOf(const QString &file)
+QString notSaved(const QString &why, const QString &key, const QString &file)
 {
-    QSettings settings(file, QSettings::IniFormat);
-    settings.allKeys();
-    switch (settings.status()) {
-    case QSettings::NoError:
-        return FileState::Usable;
-    case QSettings::AccessError:
-        return FileState::Unreadable;
-    case QSettings::FormatError:
-        break;
-    }
-    return FileState::BadFormat;
-}
-
-// Only a regular file is opened: opening a FIFO waits for a writer, and a
-// device may never end.
-FileState inspect(const QString &file)
-{
-    const QFileInfo info(file);
-    if (!info.exists())
-        return FileState::Missing;
-    if (!info.isFile())
-        return FileState::NotRegular;
-    QFile raw(file);
-    if (!raw.open(QIODevice::ReadOnly))
-        return FileState::Unreadable;
-    QByteArray bytes = raw.readAll();
-    // Qt keeps what it parsed of a file, by name, and reports a format error
-    // only to the QSettings that parsed it; so the file is judged on a fresh
-    // copy. The copy leaves out a UTF-8 byte-order mark, which Qt 6.4 calls
-    // an error although it reads what follows right.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
-        return stateOf(file);
-    return stateOf(copy.fileName());
+    return QStringLiteral("réglage non enregistré, %1 : \"%2\" (%3)").arg(why, key, shown(file));
 }
 
 // An INI value with commas reads back as a list; the store holds plain texts.
@@ -96,6 +43,104 @@ QString textOf(const QVariant &value)
 QString cleanFolder(const QString &folder)
 {
     return QDir::cleanPath(folder);
+}
+
+// ---- what an administrator's file may hold
+
+bool isTable(const QString &text)
+{
+    bool ok = false;
+    const int table = text.trimmed().toInt(&ok);
+    return ok && table >= 0 && table <= 11;
+}
+
+bool isSwitch(const QString &text)
+{
+    return text == QLatin1String("0") || text == QLatin1String("1");
+}
+
+struct KnownKey
+{
+    const char *name;
+    bool (*valid)(const QString &);
+    const char *expected;
+};
+
+const KnownKey knownKeys[] = {
+    {"data/limite", isTable, "pas un nombre entier de 0 à 11"},
+    {"data/limiteb", isTable, "pas un nombre entier de 0 à 11"},
+    {"data/zero", isSwitch, "ni 0 ni 1"},
+    {"data/aide", isSwitch, "ni 0 ni 1"},
+    {"carnet/dossier", nullptr, nullptr},
+    {"carnet/actif", isSwitch, "ni 0 ni 1"},
+};
+
+const KnownKey *knownKey(const QString &name)
+{
+    for (const KnownKey &key : knownKeys) {
+        if (name == QLatin1String(key.name))
+            return &key;
+    }
+    return nullptr;
+}
+
+// "[data] limite=abc", as the administrator wrote it.
+QString entry(const QString &name, const QString &text)
+{
+    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    const QString line = name.mid(slash + 1) + QLatin1Char('=') + text;
+    return slash < 0 ? line : QStringLiteral("[%1] %2").arg(name.left(slash), line);
+}
+
+void reportDoubtful(const QString &why, const QString &entries, const QString &file)
+{
+    report(QStringLiteral("réglage douteux, %1 : %2 (%3)").arg(why, entries, shown(file)));
+}
+
+// Whether the tables the file gives, with the factors 0, 1 and 10 avoided or
+// not, hold a table to ask; the built-in values stand for the keys it leaves out.
+bool admitsAQuestion(const QMap<QString, QVariant> &values)
+{
+    const int highest = textOf(values.value(QStringLiteral("data/limite"), QStringLiteral("10"))).toInt();
+    const int lowest = textOf(values.value(QStringLiteral("data/limiteb"), QStringLiteral("0"))).toInt();
+    const bool avoid = textOf(values.value(QStringLiteral("data/zero"), QStringLiteral("1"))) == QLatin1String("1");
+    for (int table = lowest; table <= highest; ++table) {
+        if (!avoid || (table >= 2 && table != 10))
+            return true;
+    }
+    return false;
+}
+
+// An administrator's file is taken as it stands; what the game would not
+// expect of it is told, one line each.
+void review(const QString &file, const QMap<QString, QVariant> &values)
+{
+    bool allValid = true;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString text = textOf(it.value());
+        const KnownKey *key = knownKey(it.key());
+        if (!key) {
+            const bool inOurSections = it.key().startsWith(QLatin1String("data/")) || it.key().startsWith(QLatin1String("carnet/"));
+            reportDoubtful(inOurSections ? QStringLiteral("clé inconnue") : QStringLiteral("hors de la section [data]"),
+                           entry(it.key(), text), file);
+        } else if (key->valid && !key->valid(text)) {
+            allValid = false;
+            reportDoubtful(QString::fromUtf8(key->expected), entry(it.key(), text), file);
+        }
+    }
+    QStringList bounds;
+    for (const char *key : {"limite", "limiteb", "zero"}) {
+        const QString name = QLatin1String("data/") + QLatin1String(key);
+        if (values.contains(name))
+            bounds << QLatin1String(key) + QLatin1Char('=') + textOf(values.value(name));
+    }
+    if (allValid && !bounds.isEmpty() && !admitsAQuestion(values))
+        reportDoubtful(QStringLiteral("aucune table à demander"), QLatin1String("[data] ") + bounds.join(QLatin1Char(' ')), file);
+}
+
+QString reason(const SettingsFile &file)
+{
+    return file.state == SettingsFile::State::BadFormat ? QStringLiteral("format incorrect") : file.why;
 }
 
 } // namespace
@@ -136,24 +181,32 @@ QStringList IniSettingsStore::systemFilesFor(const QString &appName) const
     return files;
 }
 
+// QSettings' own cascade (user scope) would open each file of XDG_CONFIG_DIRS
+// by name and read it whole, a FIFO or a relative entry included: the files
+// are walked here, each read with care.
 QString IniSettingsStore::ReadSetting(const QString &appName, const QString &section, const QString &key,
                                       const QString &defaultText)
 {
     const QString name = section + QLatin1Char('/') + key;
-    for (const QString &file : QStringList{fileFor(appName)} + systemFilesFor(appName)) {
-        const FileState state = inspect(file);
-        if (state == FileState::Missing)
+    const QString user = fileFor(appName);
+    for (const QString &path : QStringList{user} + systemFilesFor(appName)) {
+        const SettingsFile file = SettingsFile::read(path);
+        if (file.state == SettingsFile::State::Missing)
             continue;
-        if (state != FileState::Usable) {
-            if (!m_reported.contains(file)) {
-                m_reported.insert(file);
-                report(QStringLiteral("fichier de réglages ignoré, %1 (%2)").arg(reason(state), shown(file)));
+        if (file.state != SettingsFile::State::Usable) {
+            if (!m_reported.contains(path)) {
+                m_reported.insert(path);
+                report(QStringLiteral("fichier de réglages ignoré, %1 (%2)").arg(reason(file), shown(path)));
             }
             continue;
         }
-        const QVariant value = QSettings(file, QSettings::IniFormat).value(name);
-        if (value.isValid())
-            return textOf(value);
+        if (path != user && !m_reviewed.contains(path)) {
+            m_reviewed.insert(path);
+            review(path, file.values);
+        }
+        const auto value = file.values.constFind(name);
+        if (value != file.values.cend())
+            return textOf(*value);
     }
     return defaultText;
 }
@@ -161,23 +214,26 @@ QString IniSettingsStore::ReadSetting(const QString &appName, const QString &sec
 void IniSettingsStore::WriteSetting(const QString &appName, const QString &section, const QString &key,
                                     const QString &text)
 {
-    const QString file = fileFor(appName);
-    const QString name = section + QLatin1Char('/') + key;
-    const FileState before = inspect(file);
-    if (before == FileState::NotRegular || before == FileState::Unreadable) {
-        report(QStringLiteral("réglage non enregistré, %1 : \"%2\" (%3)").arg(reason(before), key, shown(file)));
+    const QString path = fileFor(appName);
+    const SettingsFile before = SettingsFile::read(path);
+    if (before.state == SettingsFile::State::Refused) {
+        report(notSaved(before.why, key, path));
         return;
     }
     // Reading skipped such a file whole; none of its half-read values may
     // come back to life through this write.
-    if (before == FileState::BadFormat)
-        QFile::remove(file);
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(name, text);
+    if (before.state == SettingsFile::State::BadFormat)
+        QFile::remove(path);
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(section + QLatin1Char('/') + key, text);
     settings.sync();
-    if (settings.status() == QSettings::AccessError)
-        report(QStringLiteral("réglage non enregistré, %1 : \"%2\" (%3)").arg(reason(FileState::Unreadable), key, shown(file)));
-    else if (before == FileState::BadFormat)
+    // A byte-order mark gives a format error here too, and is written away.
+    if (settings.status() == QSettings::AccessError) {
+        const qint64 bytes = QFileInfo(path).size() + key.size() + text.size() + 16;
+        const QString why = settingsWriteFailure(path, bytes);
+        report(notSaved(why.isEmpty() ? QStringLiteral("l'écriture a échoué") : why, key, path));
+    } else if (before.state == SettingsFile::State::BadFormat) {
         report(QStringLiteral("réglage enregistré, le fichier au format incorrect a été remplacé : \"%1\" (%2)")
-                   .arg(key, shown(file)));
+                   .arg(key, shown(path)));
+    }
 }

@@ -23,9 +23,11 @@ public:
 // One INI file per application name: the user's own, then the same file name
 // in each of the administrator's folders, most important first. A key is read
 // from the first file that holds it; writes go to the user's file only. Only
-// regular files are opened. A file that cannot be used is skipped and reported
-// once (category chiffrelune.settings, on standard error), a write that fails
-// at each attempt, and the game goes on.
+// regular files of at most 64 KiB are read. A file that cannot be used is
+// skipped and reported once (category chiffrelune.settings, on standard
+// error) with its cause, a write that fails at each attempt, and the game
+// goes on. What an administrator's file holds that the game would not expect
+// is told once, and taken as it stands.
 class IniSettingsStore : public SettingsStore
 {
 public:
@@ -52,4 +54,5 @@ private:
     QString m_userFolder;
     QStringList m_systemFolders;
     QSet<QString> m_reported; // files already reported as unusable
+    QSet<QString> m_reviewed; // administrator's files whose doubtful values were told
 };

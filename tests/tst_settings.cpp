@@ -17,14 +17,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -55,6 +60,17 @@ void expectNotSaved(const QString &why, const QString &key, const QString &file)
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("réglage non enregistré, %1 : \"%2\" (%3)").arg(why, key, file)));
 }
 const QString notRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
+const QString tooLarge = QStringLiteral("plus de 64 Kio, trop grand pour des réglages");
+// The system's text for an error, in the language the test runs in.
+QString systemText(int error)
+{
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
+}
+void expectDoubtful(const QString &why, const QString &entries, const QString &file)
+{
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("réglage douteux, %1 : %2 (%3)").arg(why, entries, file)));
+}
 
 // Something that is not a regular file, at a settings file's place.
 bool makeNode(const QString &kind, const QString &path)
@@ -64,6 +80,8 @@ bool makeNode(const QString &kind, const QString &path)
         return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
     if (kind == "folder")
         return QDir().mkdir(path);
+    if (kind == "link loop")
+        return QFile::link(path + ".other", path) && QFile::link(path, path + ".other");
     // A device: a node of the test's own where it may make one, since a store
     // that wrongly wrote through a link as root would replace the link's target.
     if (::geteuid() == 0)
@@ -73,10 +91,70 @@ bool makeNode(const QString &kind, const QString &path)
 bool isNode(const QString &kind, const QString &path)
 {
     struct stat st;
+    if (kind == "link loop")
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)
+            && QFileInfo(path).symLinkTarget() == path + ".other";
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     return kind == "FIFO" ? S_ISFIFO(st.st_mode) : kind == "folder" ? S_ISDIR(st.st_mode) : S_ISCHR(st.st_mode);
 }
+
+// Root reads and writes any file whatever its mode: for a scope, the files are
+// used as nobody then (the test's folder opened to others for it).
+class AsNobody
+{
+public:
+    explicit AsNobody(const QString &folder)
+    {
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther | QFile::ReadOther);
+        if (m_root) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~AsNobody()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+
+private:
+    const bool m_root = ::geteuid() == 0;
+};
+
+// A small file system of its own, filled up; unmounted at the end of the scope.
+class FullDisk
+{
+public:
+    // False when no file system can be mounted here (not root).
+    bool mount(const QString &folder, const QString &file, const QByteArray &contents)
+    {
+        QDir().mkpath(folder);
+        m_folder = QFile::encodeName(folder);
+        if (::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
+            m_folder.clear();
+            return false;
+        }
+        writeFile(folder + "/" + file, contents);
+        QFile filler(folder + "/filler");
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        return true;
+    }
+    ~FullDisk()
+    {
+        if (!m_folder.isEmpty())
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+
+private:
+    QByteArray m_folder;
+};
 
 // Past a second, opens and closes the writing end of a FIFO every 50 ms,
 // which wakes any reader that open() holds: a regression then fails the test
@@ -274,22 +352,54 @@ private slots:
         QCOMPARE(fresh.ReadSetting("chiffrelune", "data", "zero", "1"), QString("0"));
     }
 
-    void unwritableStoreLeavesTheGameGoing()
+    void writeFailureNamesItsCause_data()
     {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file where the folder should be") << "file for folder" << ENOTDIR;
+        QTest::newRow("a link into a missing folder") << "dangling link" << ENOENT;
+        QTest::newRow("a folder that is not the user's to write") << "read-only folder" << EACCES;
+        QTest::newRow("a full disk") << "full disk" << ENOSPC;
+    }
+    void writeFailureNamesItsCause()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(int, error);
         QTemporaryDir dir;
-        // A file where the folder should be: nothing can be written below it.
-        writeFile(dir.filePath("blocked"), "");
-        IniSettingsStore store(dir.filePath("blocked/config"));
-        expectNotSaved("accès refusé", "limite", dir.filePath("blocked/config/chiffrelune.ini"));
+        QString user = dir.filePath("user");
+        const QByteArray before = "[data]\nlimite=5\n";
+        FullDisk disk;
+        if (obstacle == "file for folder") {
+            writeFile(dir.filePath("blocked"), "");
+            user = dir.filePath("blocked/config");
+        } else if (obstacle == "dangling link") {
+            QDir().mkpath(user);
+            QVERIFY(QFile::link(dir.filePath("gone/config/chiffrelune.ini"), user + "/chiffrelune.ini"));
+        } else if (obstacle == "read-only folder") {
+            QDir().mkpath(user);
+            QVERIFY(QFile::setPermissions(user, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        } else if (!disk.mount(user, "chiffrelune.ini", before)) {
+            QSKIP("no file system can be mounted here");
+        }
+        const QStringList present = QDir(user).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const QString file = user + "/chiffrelune.ini";
+        IniSettingsStore store(user);
+        std::optional<AsNobody> nobody;
+        if (obstacle == "read-only folder")
+            nobody.emplace(dir.path());
+        expectNotSaved(systemText(error), "limite", file);
         store.WriteSetting("chiffrelune", "data", "limite", "7");
-        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("10"));
+        // Nothing half-written, nothing left beside it, and the game reads on.
+        QCOMPARE(QDir(user).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), present);
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString(obstacle == "full disk" ? "5" : "10"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
     }
 
     void notARegularFile_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("atUsers"); // else at the administrator's
-        for (const char *kind : {"FIFO", "folder", "device"}) {
+        for (const char *kind : {"FIFO", "folder", "device", "link loop"}) {
             QTest::addRow("%s at the user's file", kind) << QString(kind) << true;
             QTest::addRow("%s at the administrator's file", kind) << QString(kind) << false;
         }
@@ -304,10 +414,11 @@ private slots:
         QDir().mkpath(system);
         const QString node = (atUsers ? user : system) + "/chiffrelune.ini";
         QVERIFY(makeNode(kind, node));
+        const QString why = kind == "link loop" ? systemText(ELOOP) : notRegular;
         IniSettingsStore store(user, {system});
         RealStoreGame real(store);
         Form1 f(real.services);
-        expectIgnored(notRegular, node); // one line, for the four reads
+        expectIgnored(why, node); // one line, for the four reads
         {
             FifoWatchdog watchdog(kind == "FIFO" ? node : QString());
             f.Form_Load();
@@ -319,7 +430,7 @@ private slots:
         QCOMPARE(f.Check2->Value(), 1);
         // An option changed: lost, and said so, where it would have gone.
         if (atUsers)
-            expectNotSaved(notRegular, "limite", node);
+            expectNotSaved(why, "limite", node);
         {
             FifoWatchdog watchdog(kind == "FIFO" ? node : QString());
             f.Text3->setText("7");
@@ -327,9 +438,158 @@ private slots:
         }
         QVERIFY(isNode(kind, node));
         if (atUsers)
-            expectIgnored(notRegular, node); // by the fresh store below
+            expectIgnored(why, node); // by the fresh store below
         QCOMPARE(IniSettingsStore(user).ReadSetting("chiffrelune", "data", "limite", "none"),
                  atUsers ? QString("none") : QString("7"));
+    }
+
+    void sizeBound_data()
+    {
+        QTest::addColumn<bool>("atUsers"); // else at the administrator's
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        const qint64 bound = 64 * 1024;
+        for (bool atUsers : {true, false}) {
+            const char *place = atUsers ? "user's" : "administrator's";
+            QTest::addRow("%s file at the bound", place) << atUsers << bound << true;
+            QTest::addRow("%s file a byte over", place) << atUsers << bound + 1 << false;
+            QTest::addRow("%s file of 100 MB", place) << atUsers << qint64(100) * 1000 * 1000 << false;
+        }
+    }
+    void sizeBound()
+    {
+        QFETCH(bool, atUsers);
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString user = dir.filePath("user"), system = dir.filePath("xdg");
+        const QString file = (atUsers ? user : system) + "/chiffrelune.ini";
+        // The keys first, then a comment, or a hole, to the size.
+        QByteArray head = "[data]\nlimite=5\n";
+        if (size < 1024 * 1024)
+            head += ";" + QByteArray(size - head.size() - 2, 'x') + "\n";
+        writeFile(file, head);
+        QVERIFY(QFile::resize(file, size));
+        QDir().mkpath(user);
+        IniSettingsStore store(user, {system});
+        if (!read)
+            expectIgnored(tooLarge, file); // once, for both reads
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString(read ? "5" : "10"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "zero", "1"), QString("1"));
+        // A file too large for the user's place is not replaced either.
+        if (atUsers && !read)
+            expectNotSaved(tooLarge, "zero", file);
+        store.WriteSetting("chiffrelune", "data", "zero", "0");
+        if (!atUsers || !read)
+            QCOMPARE(QFileInfo(file).size(), size); // left as it was
+        if (atUsers && !read)
+            expectIgnored(tooLarge, file); // by the fresh store below
+        QCOMPARE(IniSettingsStore(user).ReadSetting("chiffrelune", "data", "zero", "none"),
+                 QString(atUsers && !read ? "none" : "0"));
+    }
+
+    void readingCreatesNoFile()
+    {
+        // A sound file, one with a byte-order mark and one of garbage, read as
+        // at start-up: no file is made for them anywhere, even for a moment.
+        QTemporaryDir dir;
+        const QString user = dir.filePath("user"), first = dir.filePath("first"), second = dir.filePath("second");
+        writeFile(user + "/chiffrelune.ini", "[data]\nlimite=5\nnot a setting\n");
+        writeFile(first + "/chiffrelune.ini", "\xEF\xBB\xBF[data]\nlimiteb=2\n");
+        writeFile(second + "/chiffrelune.ini", "[data]\nzero=0\n");
+        QDir().mkpath(dir.filePath("tmp"));
+        EnvironmentGuard environment;
+        environment.set("TMPDIR", QFile::encodeName(dir.filePath("tmp")));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        for (const QString &folder : {dir.filePath("tmp"), user, first, second, QDir::tempPath()})
+            QVERIFY(::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+        IniSettingsStore store(user, {first, second});
+        expectIgnored("format incorrect", user + "/chiffrelune.ini");
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("10"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limiteb", "0"), QString("2"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "zero", "1"), QString("0"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "aide", "1"), QString("1"));
+        char events[4096];
+        const ssize_t got = ::read(watch, events, sizeof events);
+        QVERIFY2(got < 0 && errno == EAGAIN,
+                 got > 0 ? qPrintable(QString("a file was made: %1").arg(reinterpret_cast<inotify_event *>(events)->name))
+                         : "the watch failed");
+    }
+
+    void administratorsDoubtfulValues_data()
+    {
+        // The reports name FILE; the panel shows what the file gives, as it stands.
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QStringList>("reports"); // "why: entries"
+        QTest::addColumn<QString>("text3");
+        QTest::addColumn<QString>("text4");
+        const QString table = "pas un nombre entier de 0 à 11: ", none = "aucune table à demander: ";
+        QTest::newRow("a classroom's file") << QByteArray("[data]\nlimite=9\nlimiteb=2\nzero=1\naide=0\n")
+                                            << QStringList() << "9" << "2";
+        QTest::newRow("not a number") << QByteArray("[data]\nlimite=abc\n")
+                                      << QStringList{table + "[data] limite=abc"} << "abc" << "0";
+        QTest::newRow("tables out of range")
+            << QByteArray("[data]\nlimite=15\nlimiteb=-3\n")
+            << QStringList{table + "[data] limite=15", table + "[data] limiteb=-3"} << "15" << "-3";
+        QTest::newRow("the panel's highest table") << QByteArray("[data]\nlimite=11\nlimiteb=11\n")
+                                                   << QStringList() << "11" << "11";
+        QTest::newRow("one past it") << QByteArray("[data]\nlimiteb=12\n")
+                                     << QStringList{table + "[data] limiteb=12"} << "10" << "12";
+        QTest::newRow("a list") << QByteArray("[data]\nlimiteb=2,3\n")
+                                << QStringList{table + "[data] limiteb=2, 3"} << "10" << "2, 3";
+        QTest::newRow("keys outside the section")
+            << QByteArray("limite=9\n[autre]\nlimiteb=2\n")
+            << QStringList{"hors de la section [data]: limite=9", "hors de la section [data]: [autre] limiteb=2"}
+            << "10" << "0";
+        QTest::newRow("an unknown key") << QByteArray("[data]\nlimit=9\n")
+                                        << QStringList{"clé inconnue: [data] limit=9"} << "10" << "0";
+        QTest::newRow("a switch neither 0 nor 1") << QByteArray("[data]\nzero=2\naide=oui\n")
+                                                  << QStringList{"ni 0 ni 1: [data] aide=oui", "ni 0 ni 1: [data] zero=2"}
+                                                  << "10" << "0";
+        QTest::newRow("bounds reversed") << QByteArray("[data]\nlimite=3\nlimiteb=5\n")
+                                         << QStringList{none + "[data] limite=3 limiteb=5"} << "3" << "5";
+        QTest::newRow("only the avoided factors") << QByteArray("[data]\nlimite=1\nzero=1\n")
+                                                  << QStringList{none + "[data] limite=1 zero=1"} << "1" << "0";
+        QTest::newRow("only 10, avoided by default") << QByteArray("[data]\nlimiteb=10\n")
+                                                     << QStringList{none + "[data] limiteb=10"} << "10" << "10";
+        QTest::newRow("0 and 1 without avoiding them") << QByteArray("[data]\nlimite=1\nzero=0\n")
+                                                       << QStringList() << "1" << "0";
+        QTest::newRow("the record's section") << QByteArray("[carnet]\ndossier=/srv/carnets/%u\nactif=1\n")
+                                              << QStringList() << "10" << "0";
+        QTest::newRow("the record's switch as a word")
+            << QByteArray("[carnet]\nactif=oui\nsuivi=1\n")
+            << QStringList{"ni 0 ni 1: [carnet] actif=oui", "clé inconnue: [carnet] suivi=1"} << "10" << "0";
+    }
+    void administratorsDoubtfulValues()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QStringList, reports);
+        QFETCH(QString, text3);
+        QFETCH(QString, text4);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("xdg/chiffrelune.ini");
+        writeFile(file, contents);
+        for (const QString &line : reports) {
+            const qsizetype colon = line.indexOf(": ");
+            expectDoubtful(line.left(colon), line.mid(colon + 2), file);
+        }
+        {
+            IniSettingsStore store(dir.filePath("user"), {dir.filePath("xdg")});
+            RealStoreGame real(store);
+            Form1 f(real.services);
+            f.Form_Load(); // four reads, each report once
+            QCOMPARE(f.Text3->Text(), text3);
+            QCOMPARE(f.Text4->Text(), text4);
+        }
+        // The same in the user's own file is the user's business: no report.
+        writeFile(dir.filePath("user/chiffrelune.ini"), contents);
+        IniSettingsStore store(dir.filePath("user"));
+        RealStoreGame real(store);
+        Form1 f(real.services);
+        f.Form_Load();
+        QCOMPARE(f.Text3->Text(), text3);
     }
 
     void unreadableAdministratorsFileIsSkipped()
@@ -339,23 +599,11 @@ private slots:
         writeFile(first, "[data]\nlimite=5\n");
         writeFile(second, "[data]\nlimite=3\n");
         QVERIFY(QFile::setPermissions(first, QFileDevice::Permissions()));
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther));
-        // Root reads any file whatever its mode: the store reads as nobody then.
-        const bool root = ::geteuid() == 0;
-        if (root) {
-            ::setfsgid(65534);
-            ::setfsuid(65534);
-        }
-        auto restore = qScopeGuard([root] {
-            if (root) {
-                ::setfsuid(0);
-                ::setfsgid(0);
-            }
-        });
+        AsNobody nobody(dir.path());
         if (QFile(first).open(QIODevice::ReadOnly))
             QSKIP("the file stays readable here");
         IniSettingsStore store(dir.filePath("user"), {dir.filePath("first"), dir.filePath("second")});
-        expectIgnored("accès refusé", first);
+        expectIgnored(systemText(EACCES), first);
         QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString("3"));
         QCOMPARE(store.ReadSetting("chiffrelune", "data", "limiteb", "0"), QString("0"));
     }
@@ -466,7 +714,7 @@ private slots:
         QCOMPARE(contents(system), classroom); // after a game
         if (!userWritable) {
             for (const char *key : {"limite", "limiteb", "zero", "aide"})
-                expectNotSaved("accès refusé", key, userFile);
+                expectNotSaved(systemText(ENOTDIR), key, userFile);
         }
         f.Text3->setText("6");
         f.Text4->setText("3");
