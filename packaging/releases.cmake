@@ -9,7 +9,8 @@
 # chiffrelune_read_releases(NEWS VERSION) sets, for VERSION, which must have
 # an entry:
 #   CHIFFRELUNE_RELEASE_DATE         YYYY-MM-DD
-#   CHIFFRELUNE_SOURCE_DATE_EPOCH    that day at 00:00 UTC, in seconds
+#   CHIFFRELUNE_SOURCE_DATE_EPOCH    that day at 00:00 UTC, in seconds (cached,
+#                                    for scripts/build-deb.sh)
 #   CHIFFRELUNE_CHANGELOG            the Debian changelog, every release
 #   CHIFFRELUNE_METAINFO_RELEASES    the metainfo's <release> elements
 #
@@ -95,7 +96,7 @@ function(chiffrelune_read_releases news version)
     endif()
     chiffrelune_day_format(${found_day} +%s epoch)
     set(CHIFFRELUNE_RELEASE_DATE ${found_day} PARENT_SCOPE)
-    set(CHIFFRELUNE_SOURCE_DATE_EPOCH ${epoch} PARENT_SCOPE)
+    set(CHIFFRELUNE_SOURCE_DATE_EPOCH ${epoch} CACHE INTERNAL "The release's day, for the build's times")
     set(CHIFFRELUNE_CHANGELOG "${changelog}" PARENT_SCOPE)
     set(CHIFFRELUNE_METAINFO_RELEASES "${releases}" PARENT_SCOPE)
 endfunction()
