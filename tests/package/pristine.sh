@@ -30,6 +30,7 @@ out=$(realpath -m "$2")
 keep=${3:-}
 mkdir -p "$out"
 root=$(mktemp -d /var/tmp/pristine.XXXXXX)
+chmod 0755 "$root" # the root folder of the system inside
 [ "$keep" = --keep ] || trap 'rm -rf --one-file-system "$root"' EXIT
 user=eleve
 home=/home/$user
