@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "window/application.h"
+#include "window/command_line.h"
 #include "window/main_window.h"
 #include "window/platform_choice.h"
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = CommandLine::handle(argc, argv))
+        return *status;
     const bool platformSet = requestPlatformBeforeStart();
     Application app(argc, argv);
     if (platformSet)

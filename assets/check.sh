@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the file-format facts the program relies on, in the pictures next to
 # this script or in DIR; exits non-zero on any miss.
-# Needs python3 and ImageMagick's identify.
+# Needs python3 and ImageMagick's identify: 77, skipped, where one is missing.
 #
 # usage: check.sh [DIR]
 #        check.sh --render: renders the pictures afresh into a temporary
@@ -27,6 +27,9 @@ if [ "${1:-}" = --render ]; then
     [ "$stale" = 0 ] && echo "render.sh gives the same bytes"
     exit "$stale"
 fi
+for tool in python3 identify; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
 cd "${1:-$here}"
 
 python3 - <<'PY'

@@ -5,7 +5,8 @@
 
 #include <QUrl>
 
-// Opens a mail or web address with the desktop's default handler.
+// Opens a mail or web address with the desktop's default handler; where
+// none is found, one line under the category chiffrelune.links says so.
 class LinkOpener
 {
 public:

@@ -11,12 +11,62 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 namespace {
 Q_LOGGING_CATEGORY(lcWindow, "chiffrelune.window")
+
+struct HeldMessage
+{
+    QtMsgType type;
+    const char *category; // a category's name lives as long as the program
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+QtMessageHandler handlerBeforeStart = nullptr;
+
+void holdDuringStart(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({type, context.category, text});
+        return;
+    }
+    // The only fatal error while the platform starts is that none could.
+    qInstallMessageHandler(handlerBeforeStart);
+    const QByteArray display = qgetenv("DISPLAY");
+    const QString where = display.isEmpty() ? QStringLiteral("DISPLAY n'est pas défini")
+                                            : QStringLiteral("DISPLAY « %1 »").arg(QString::fromLocal8Bit(display));
+    // Qt writes a message sent from within a handler without its category: this one is handed on as Qt would.
+    if (lcWindow().isCriticalEnabled()) {
+        const QMessageLogContext report(nullptr, 0, nullptr, lcWindow().categoryName());
+        handlerBeforeStart(QtCriticalMsg, report,
+                           QStringLiteral("la fenêtre ne peut pas s'ouvrir : aucun affichage accessible (%1)").arg(where));
+    }
+    std::fflush(stderr);
+    std::_Exit(1); // the application is half made: no destructor may run
+}
 } // namespace
+
+PlatformStart::PlatformStart()
+{
+    handlerBeforeStart = qInstallMessageHandler(holdDuringStart);
+}
+
+void PlatformStart::done()
+{
+    qInstallMessageHandler(handlerBeforeStart);
+    for (const HeldMessage &message : std::exchange(heldMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category);
+        handlerBeforeStart(message.type, context, message.text);
+    }
+}
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    PlatformStart::done();
     setApplicationName(QStringLiteral("chiffrelune"));
     setApplicationVersion(QStringLiteral(CHIFFRELUNE_VERSION));
     setDesktopFileName(QStringLiteral("org.example.chiffrelune"));

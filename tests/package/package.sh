@@ -4,14 +4,15 @@
 # Builds the Debian package from the tree in a throw-away folder, as
 # scripts/build-deb.sh does on a machine where no X server starts (its
 # end-to-end tests must skip and the build pass), then checks the .deb:
-# lintian reports no error and no warning, the files it holds pass
-# desktop-file-validate, appstreamcli and appstream-util, and `cmake
-# --install` into a DESTDIR gives exactly the files the package lists.
+# lintian reports no error and no warning on it and on its debug symbols'
+# package, the files it holds pass desktop-file-validate, appstreamcli and
+# appstream-util, and `cmake --install` into a DESTDIR gives exactly the
+# files the package lists.
 #
 # usage: package.sh SOURCE_DIR BUILD_DIR
 
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
-need dpkg-deb dpkg-shlibdeps file lintian desktop-file-validate appstreamcli appstream-util man
+need dpkg-deb dpkg-shlibdeps file ar readelf lintian desktop-file-validate appstreamcli appstream-util man
 src=$(realpath "$1")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$(realpath "$2")/CMakeCache.txt")
 work=$(mktemp -d)
@@ -33,20 +34,23 @@ registered=$(grep -cE 'Test +#[0-9]+: e2e_' "$work/build.log" || true)
 all_skipped() { [ "$skipped" -gt 0 ] && [ "$skipped" -eq "$registered" ]; }
 check "there, all $registered end-to-end tests skip" "$(grep -E 'e2e_' "$work/build.log")" all_skipped
 
-debs=("$work"/build/chiffrelune_*.deb)
-name=chiffrelune_${version}_$(dpkg --print-architecture).deb
-one_deb() { [ "${#debs[@]}" -eq 1 ] && [ "$(basename "${debs[0]}")" = "$name" ]; }
-check "one package, $name" "${debs[*]}" one_deb
-deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+debs=("$work"/build/chiffrelune*.*deb)
+names="chiffrelune-dbgsym_${version}_$arch.ddeb chiffrelune_${version}_$arch.deb"
+made=$(for file in "${debs[@]}"; do basename "$file"; done | sort | tr '\n' ' ')
+check "the game's package and its debug symbols': $names" "made: $made" [ "$made" = "$names " ]
+deb=$work/build/chiffrelune_${version}_$arch.deb
+ddeb=$work/build/chiffrelune-dbgsym_${version}_$arch.ddeb
+[ -f "$deb" ] && [ -f "$ddeb" ] || finish
 
 # --- lintian ------------------------------------------------------------------
 
 status=0
-lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.txt" \
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" "$ddeb" >"$work/lintian.txt" \
     2>"$work/lintian.err" || status=$?
 blocking=$(grep -E '^[EW]: ' "$work/lintian.txt" || true)
 lintian_clean() { [ "$status" -eq 0 ] && [ -z "$blocking" ]; }
-check "lintian: no error, no warning" "exit status $status; $blocking $(cat "$work/lintian.err")" lintian_clean
+check "lintian, on both: no error, no warning" "exit status $status; $blocking $(cat "$work/lintian.err")" lintian_clean
 grep -E '^I: ' "$work/lintian.txt" | sed 's/^/#   info: /' || true
 
 # --- what the package holds ---------------------------------------------------
@@ -58,6 +62,11 @@ computed() { grep -q 'libqt6widgets6 (>= ' <<<"$depends" && grep -q 'libc6 (>= '
     grep -q 'fonts-liberation' <<<"$depends" && grep -q 'fonts-dejavu-core' <<<"$depends"; }
 check "dependencies computed by dpkg-shlibdeps, and the faces" "Depends: $depends" computed
 check "Version $version" "Version: $(field Version)" [ "$(field Version)" = "$version" ]
+check "xdg-utils recommended, for the help's links" "Recommends: $(field Recommends)" [ "$(field Recommends)" = xdg-utils ]
+for package in "$deb" "$ddeb"; do
+    members=$(ar t "$package" | tr '\n' ' ')
+    check "$(basename "$package") holds its files as data.tar.xz" "members: $members" grep -q ' data.tar.xz ' <<<" $members"
+done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -77,6 +86,15 @@ exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.example.chiff
 check "the desktop entry starts /usr/games/chiffrelune" "Exec=$exec_line" [ "$exec_line" = /usr/games/chiffrelune ]
 stripped() { [[ $(file -b "$root/usr/games/chiffrelune") == *", stripped"* ]]; }
 check "the executable is stripped" "$(file -b "$root/usr/games/chiffrelune")" stripped
+build_id=$(LC_ALL=C readelf -n "$root/usr/games/chiffrelune" | sed -n 's/^ *Build ID: //p')
+symbols=usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+dpkg-deb -x "$ddeb" "$work/dbgsym"
+its_symbols() { [ -n "$build_id" ] && [ -f "$work/dbgsym/$symbols" ] &&
+    LC_ALL=C readelf -S "$work/dbgsym/$symbols" | grep -q ' \.debug_info '; }
+check "the debug symbols are found by the game's build-id: /$symbols" \
+    "$(dpkg-deb -c "$ddeb" | grep debug)" its_symbols
+depends=$(dpkg-deb -f "$ddeb" Depends)
+check "they depend on this very game: $depends" "" [ "$depends" = "chiffrelune (= $version)" ]
 
 validate "desktop-file-validate accepts the packaged desktop entry" desktop_valid \
     "$root/usr/share/applications/org.example.chiffrelune.desktop"
