@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -211,10 +212,18 @@ private slots:
         QCOMPARE(ups.count(), 1);
         QCOMPARE(ups[0], (QList<QVariant>{LeftButton, 0, 7500.0f, 75.0f}));
         QCOMPARE(clicks.count(), 0);
-        // Released over another label: neither is clicked, the other hears nothing.
-        mouse::press(label, Qt::LeftButton, {}, QPoint(5, 5));
-        mouse::release(other, Qt::LeftButton, {}, QPoint(5, 5));
+        // Through the window, as the platform sends them: released over
+        // another label, neither is clicked and the other hears nothing, also
+        // when a second button goes down and up there meanwhile.
+        QWindow *window = board.window.windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, mouse::inWindow(label, QPoint(5, 5)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, mouse::inWindow(other, QPoint(5, 5)));
         QCOMPARE(ups.count(), 2);
+        QTest::mousePress(window, Qt::LeftButton, {}, mouse::inWindow(label, QPoint(5, 5)));
+        QTest::mousePress(window, Qt::RightButton, {}, mouse::inWindow(other, QPoint(5, 5)));
+        QTest::mouseRelease(window, Qt::RightButton, {}, mouse::inWindow(other, QPoint(5, 5)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, mouse::inWindow(other, QPoint(5, 5)));
+        QCOMPARE(ups.count(), 4);
         QCOMPARE(otherUps.count(), 0);
         QCOMPARE(clicks.count() + otherClicks.count(), 0);
         mouse::click(label, Qt::RightButton, {}, QPoint(5, 5));
@@ -233,13 +242,14 @@ private slots:
         Frame frame(&board.surface, {.width = 6000, .height = 3000});
         Label cell(frame.surface(), {.left = 150, .top = 150, .width = 900, .height = 300});
         frame.widget()->setMouseTracking(true);
+        cell.widget()->setMouseTracking(true);
         QSignalSpy frameMoves(&frame, &Control::MouseMove), cellMoves(&cell, &Control::MouseMove);
         mouse::sendMove(cell, QPoint(3, 3));
         QCOMPARE(cellMoves.count(), 1);
         QCOMPARE(cellMoves[0], (QList<QVariant>{0, 0, 45.0f, 45.0f}));
         QCOMPARE(frameMoves.count(), 0);
         // Beside the cell the move is the frame's.
-        mouse::sendMove(cell, QPoint(-3, 3));
+        mouse::sendMove(frame, cell.geometry().topLeft() + QPoint(-3, 3));
         QCOMPARE(cellMoves.count(), 1);
         QCOMPARE(frameMoves.count(), 1);
     }
@@ -283,6 +293,7 @@ private slots:
             QCOMPARE(error.number(), RuntimeError::NoSuchElement);
         }
         first->setBackColor(0x0000FF);
+        first->widget()->setMouseTracking(true);
         Label &copy = cells.Load(1);
         QCOMPARE(cells.Count(), qint16(2));
         QCOMPARE(wired, (std::vector<qint16>{0, 1}));
@@ -298,7 +309,8 @@ private slots:
         QCOMPARE(copy.alignment(), first->alignment());
         QCOMPARE(copy.container(), first->container());
         QCOMPARE(copy.Caption(), QString("0"));
-        QVERIFY(!copy.widget());
+        // The hover over a copy needs its moves without a button held.
+        QVERIFY(copy.widget()->hasMouseTracking());
         QVERIFY_THROWS_EXCEPTION(RuntimeError, cells.Load(1));
     }
 
@@ -378,16 +390,17 @@ private slots:
         auto *lowerBox = new TextBox(&board.surface, {.width = 3000, .height = 3000});
         auto *label = new Label(&board.surface, {.width = 6000, .height = 3000, .back = 0x0000FF});
         auto *lowerLabel = new Label(&board.surface, {.width = 6000, .height = 6000, .back = 0xFF0000});
-        // Made last, the lower label lies on top until the design's order is applied.
-        QCOMPARE(board.surface.labelAt(QPoint(300, 100)), lowerLabel);
+        // Made last, the lower label lies on top of the labels until the design's order is applied.
+        QCOMPARE(board.window.childAt(300, 100), lowerLabel->widget());
         board.surface.restack();
         const QObjectList children = board.window.children();
         auto z = [&](Control *c) { return children.indexOf(c->widget()); }; // later child is drawn on top
         QVERIFY(z(topFrame) > z(lowerBox));
+        QVERIFY(z(lowerBox) > z(label));
+        QVERIFY(z(label) > z(lowerLabel));
         QCOMPARE(board.window.childAt(10, 10), topFrame->widget());
-        QCOMPARE(board.surface.labels(), (std::vector<Label *>{lowerLabel, label}));
-        QCOMPARE(board.surface.labelAt(QPoint(300, 100)), label);
-        QCOMPARE(board.surface.labelAt(QPoint(300, 300)), lowerLabel);
+        QCOMPARE(board.window.childAt(300, 100), label->widget());
+        QCOMPARE(board.window.childAt(300, 300), lowerLabel->widget());
         // Seen: the windows above both labels, the first label above the second.
         const QImage shot = board.window.grab().toImage();
         QCOMPARE(shot.pixelColor(10, 10), topFrame->widget()->palette().color(QPalette::Window));
@@ -395,7 +408,7 @@ private slots:
         QCOMPARE(shot.pixelColor(300, 300), QColor(0, 0, 255));
         // And a click where they overlap is the first label's.
         QSignalSpy upperClicks(label, &Control::Click), lowerClicks(lowerLabel, &Control::Click);
-        QTest::mouseClick(&board.window, Qt::LeftButton, {}, QPoint(300, 100));
+        QTest::mouseClick(board.window.windowHandle(), Qt::LeftButton, {}, QPoint(300, 100));
         QCOMPARE(upperClicks.count(), 1);
         QCOMPARE(lowerClicks.count(), 0);
     }

@@ -6,7 +6,6 @@
 
 #include "window/accessibility.h"
 
-#include "window/controls/drawn_accessibility.h"
 #include "window/main_window.h"
 
 #include <QAccessible>
@@ -43,17 +42,17 @@ public:
     virtual ~Ours() = default;
 };
 
-class CellAccessible : public ctl::LabelAccessible, public QAccessibleActionInterface, public Ours
+class CellAccessible : public QAccessibleWidget, public Ours
 {
 public:
     CellAccessible(ctl::Label *cell, ScreenReaderView *view)
-        : ctl::LabelAccessible(cell, QAccessible::Button), m_view(view) {}
+        : QAccessibleWidget(cell->widget(), QAccessible::Button), m_cell(cell), m_view(view) {}
 
-    void *interface_cast(QAccessible::InterfaceType t) override
+    QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface *>(this);
-        return ctl::LabelAccessible::interface_cast(t);
+        if (t == QAccessible::Name && m_cell)
+            return m_cell->accessibleName();
+        return QAccessibleWidget::text(t);
     }
     // "Press" for Qt's clients, "click" as other toolkits' push buttons name it.
     QStringList actionNames() const override { return {pressAction(), QStringLiteral("click")}; }
@@ -65,7 +64,7 @@ public:
     {
         if (action == pressAction() || action == QLatin1String("click")) {
             // The answer's pause must not hold the caller's reply.
-            QPointer<ctl::Label> cell = label();
+            QPointer<ctl::Label> cell = m_cell;
             QMetaObject::invokeMethod(
                 m_view, [view = m_view, cell] { if (view && cell) view->press(cell); }, Qt::QueuedConnection);
         }
@@ -73,6 +72,7 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
+    QPointer<ctl::Label> m_cell;
     QPointer<ScreenReaderView> m_view;
 };
 
@@ -106,31 +106,52 @@ private:
 
 // The frame that shows the correction and the end of a game: a notification
 // that a screen reader speaks when it appears, named by what it shows.
-class MessageAccessible : public ctl::SurfaceAccessible, public Ours
+class MessageAccessible : public QAccessibleWidget, public Ours
 {
 public:
     MessageAccessible(QWidget *frame, std::function<QString()> name)
-        : ctl::SurfaceAccessible(frame, QAccessible::Notification), m_name(std::move(name)) {}
+        : QAccessibleWidget(frame, QAccessible::Notification), m_name(std::move(name)) {}
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
             return m_name();
-        return ctl::SurfaceAccessible::text(t);
+        return QAccessibleWidget::text(t);
     }
 
 private:
     std::function<QString()> m_name;
 };
 
-class WindowAccessible : public ctl::SurfaceAccessible, public Ours
+class WindowAccessible : public QAccessibleWidget, public Ours
 {
 public:
-    explicit WindowAccessible(Form1 *form) : ctl::SurfaceAccessible(form, QAccessible::Window) {}
+    explicit WindowAccessible(Form1 *form) : QAccessibleWidget(form, QAccessible::Window) {}
 
-protected:
-    std::vector<QObject *> children() const override
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override
     {
-        std::vector<QObject *> all = ctl::SurfaceAccessible::children();
+        const std::vector<QObject *> all = children();
+        if (index < 0 || index >= int(all.size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(all[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        const std::vector<QObject *> all = children();
+        const auto it = std::find(all.begin(), all.end(), child->object());
+        return it == all.end() ? -1 : int(it - all.begin());
+    }
+
+private:
+    // Qt's order, the lowest first, with the question moved to the front.
+    std::vector<QObject *> children() const
+    {
+        std::vector<QObject *> all;
+        for (QObject *o : widget()->children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
+                all.push_back(w);
         if (ScreenReaderView *view = static_cast<Form1 *>(widget())->screenReader())
             return view->readingOrder(all);
         return all;
@@ -142,9 +163,9 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (auto *form = qobject_cast<Form1 *>(object))
         return new WindowAccessible(form);
     // A cell is any label of the grid, also one made after start-up.
-    if (auto *label = qobject_cast<ctl::Label *>(object)) {
+    if (ctl::Label *label = ctl::Label::of(object)) {
         const auto grid = described().constFind(label->container()->client());
-        if (!label->widget() && grid != described().constEnd() && grid->kind == Kind::Grid)
+        if (grid != described().constEnd() && grid->kind == Kind::Grid)
             return new CellAccessible(label, grid->view);
         return nullptr;
     }
@@ -202,7 +223,7 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     m_announcer = new QWidget(&f);
     m_announcer->setGeometry(f.dummy->widget()->geometry().translated(0, f.dummy->widget()->height() * 2));
     describe(m_announcer, {Kind::Message, this, {}, {}, [this] { return m_announcement; }});
-    f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.accessibleObject()); });
+    f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.widget()); });
     renew(&f);
 
     nameControls();
@@ -256,8 +277,8 @@ QString ScreenReaderView::questionPhrase() const
 
 std::vector<QObject *> ScreenReaderView::readingOrder(const std::vector<QObject *> &children) const
 {
-    const QObject *question[] = {m_form.Text1->widget(), m_form.Label5(0).accessibleObject(), m_form.Text2->widget(),
-                                 m_form.Label5(1).accessibleObject()};
+    const QObject *question[] = {m_form.Text1->widget(), m_form.Label5(0).widget(), m_form.Text2->widget(),
+                                 m_form.Label5(1).widget()};
     auto rank = [&](const QObject *o) {
         const auto it = std::find(std::begin(question), std::end(question), o);
         return int(it - std::begin(question));

@@ -83,8 +83,9 @@ void Form1::buildControls()
     R.add(0, new Label(Frame1->surface(), {.left = 30, .top = 30, .width = 645, .height = 405, .caption = "0", .back = White, .fore = Black, .font = arial(15.75, true), .align = Align::Centre, .border = Border::Flat, .tabIndex = 3}));
 
     Image2->setPictureFile(QStringLiteral(":/assets/reward.gif"));
-    // The cells are drawn on the grid's frame: its moves are theirs where they lie.
+    // The hover follows the pointer over the cells and the gaps between them.
     Frame1->widget()->setMouseTracking(true);
+    R(0).widget()->setMouseTracking(true);
 
     buildConfigurationPanel();
     buildHelpPanel();
