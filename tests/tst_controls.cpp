@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -24,22 +25,26 @@ using namespace ctl;
 
 namespace {
 
-// Records the region of each paint event of a widget.
+// Records the region of each paint event of a widget, moved by an offset.
 class PaintSpy : public QObject
 {
 public:
-    PaintSpy(QWidget *widget, QList<QRegion> *regions) : m_regions(regions) { widget->installEventFilter(this); }
+    PaintSpy(QWidget *widget, QList<QRegion> *regions, QPoint offset = {}) : m_regions(regions), m_offset(offset)
+    {
+        widget->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            *m_regions << static_cast<QPaintEvent *>(event)->region();
+            *m_regions << static_cast<QPaintEvent *>(event)->region().translated(m_offset);
         return false;
     }
 
 private:
     QList<QRegion> *m_regions;
+    QPoint m_offset;
 };
 
 // A window with one surface, shown, on which a test places its controls.
@@ -59,6 +64,7 @@ struct Board
 class TestControls : public QObject
 {
     Q_OBJECT
+    enum Change { NewCaption, SameCaption, NewBack, SameBack, NewFore, SameFore, Moved, SamePlace, HiddenCaption };
 private slots:
     void textChangeIsRaisedAtOnceAndOnlyForADifferentText()
     {
@@ -358,7 +364,7 @@ private slots:
         // change elsewhere brings, leaves the label out.
         QVERIFY(QTest::qWaitForWindowExposed(&board.window));
         QList<QRegion> painted;
-        PaintSpy spy(&board.window, &painted);
+        PaintSpy spy(&board.window, &painted), labelSpy(label.widget(), &painted, label.geometry().topLeft());
         auto nextPainting = [&](const std::function<void()> &write) {
             painted.clear();
             write();
@@ -381,6 +387,69 @@ private slots:
         const QImage shot = board.window.grab().toImage();
         QCOMPARE(shot.pixelColor(58, 18), QColor(0, 255, 0));
         QCOMPARE(shot.pixelColor(130, 10), board.window.palette().color(QPalette::Window));
+    }
+
+    void labelRepaintsWhatChangedAndNothingElse_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("repainted");
+        QTest::newRow("new caption") << int(NewCaption) << true;
+        QTest::newRow("same caption") << int(SameCaption) << false;
+        QTest::newRow("new ground") << int(NewBack) << true;
+        QTest::newRow("same ground") << int(SameBack) << false;
+        QTest::newRow("new text colour") << int(NewFore) << true;
+        QTest::newRow("same text colour") << int(SameFore) << false;
+        QTest::newRow("moved") << int(Moved) << true;
+        QTest::newRow("same place") << int(SamePlace) << false;
+        QTest::newRow("new caption while hidden") << int(HiddenCaption) << false;
+    }
+    void labelRepaintsWhatChangedAndNothingElse()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, repainted);
+        Board board;
+        Label label(&board.surface, {.left = 150, .top = 150, .width = 900, .height = 300, .caption = "7",
+                                     .back = 0xFFFFFF, .fore = 0, .border = Border::Flat});
+        QVERIFY(QTest::qWaitForWindowExposed(&board.window));
+        if (change == HiddenCaption)
+            label.setVisible(false);
+        QList<QRegion> labelPaints, windowPaints;
+        const QRect before = label.geometry();
+        PaintSpy labelSpy(label.widget(), &labelPaints), windowSpy(&board.window, &windowPaints);
+        // The next painting, which a change elsewhere brings, shows what the change asked for.
+        auto settle = [&] {
+            labelPaints.clear();
+            windowPaints.clear();
+            board.window.update(QRect(500, 300, 4, 4));
+            return QTest::qWaitFor([&] { return !windowPaints.isEmpty(); });
+        };
+        QVERIFY(settle());
+        switch (change) {
+        case NewCaption: label.setCaption("42"); break;
+        case SameCaption: label.setCaption("7"); break;
+        case NewBack: label.setBackColor(0x0000FF); break;
+        case SameBack: label.setBackColor(0xFFFFFF); break;
+        case NewFore: label.setForeColor(0xFF00FF); break;
+        case SameFore: label.setForeColor(0); break;
+        case Moved: label.setLeft(1500); break;
+        case SamePlace: label.setLeft(150); break;
+        case HiddenCaption: label.setCaption("42"); break;
+        }
+        QVERIFY(settle());
+        if (change == Moved) {
+            // Qt may move an opaque widget's pixels instead of painting it
+            // again: what the screen holds is the proof.
+            const QImage screen = board.window.screen()->grabWindow(board.window.winId()).toImage();
+            QCOMPARE(screen.pixelColor(label.geometry().bottomRight() - QPoint(3, 3)), QColor(Qt::white));
+            QCOMPARE(screen.pixelColor(before.bottomRight() - QPoint(3, 3)), board.window.palette().color(QPalette::Window));
+        } else {
+            QCOMPARE(!labelPaints.isEmpty(), repainted);
+        }
+        QRegion window;
+        for (const QRegion &r : windowPaints)
+            window += r;
+        // Where it lay: the window shows again what the label no longer covers.
+        QCOMPARE(window.intersects(before), change == Moved);
     }
 
     void stackingPutsWindowedControlsAboveDrawnOnes()

@@ -6,6 +6,7 @@
 
 #include "window/accessibility.h"
 
+#include "window/controls/label_accessible.h"
 #include "window/main_window.h"
 
 #include <QAccessible>
@@ -42,17 +43,17 @@ public:
     virtual ~Ours() = default;
 };
 
-class CellAccessible : public QAccessibleWidget, public Ours
+class CellAccessible : public ctl::LabelAccessible, public Ours
 {
 public:
     CellAccessible(ctl::Label *cell, ScreenReaderView *view)
-        : QAccessibleWidget(cell->widget(), QAccessible::Button), m_cell(cell), m_view(view) {}
+        : ctl::LabelAccessible(cell, QAccessible::Button), m_view(view) {}
 
-    QString text(QAccessible::Text t) const override
+    void *interface_cast(QAccessible::InterfaceType t) override
     {
-        if (t == QAccessible::Name && m_cell)
-            return m_cell->accessibleName();
-        return QAccessibleWidget::text(t);
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return ctl::LabelAccessible::interface_cast(t);
     }
     // "Press" for Qt's clients, "click" as other toolkits' push buttons name it.
     QStringList actionNames() const override { return {pressAction(), QStringLiteral("click")}; }
@@ -64,7 +65,7 @@ public:
     {
         if (action == pressAction() || action == QLatin1String("click")) {
             // The answer's pause must not hold the caller's reply.
-            QPointer<ctl::Label> cell = m_cell;
+            QPointer<ctl::Label> cell = label();
             QMetaObject::invokeMethod(
                 m_view, [view = m_view, cell] { if (view && cell) view->press(cell); }, Qt::QueuedConnection);
         }
@@ -72,7 +73,6 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QPointer<ctl::Label> m_cell;
     QPointer<ScreenReaderView> m_view;
 };
 
@@ -167,7 +167,7 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         const auto grid = described().constFind(label->container()->client());
         if (grid != described().constEnd() && grid->kind == Kind::Grid)
             return new CellAccessible(label, grid->view);
-        return nullptr;
+        return new ctl::LabelAccessible(label);
     }
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
@@ -203,13 +203,18 @@ void describe(QWidget *widget, Described what)
 
 } // namespace
 
-ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
+void installScreenReaderInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
+{
+    installScreenReaderInterfaces();
 
     Form1 &f = m_form;
     describe(f.Frame1->widget(), {Kind::Grid, this});

@@ -404,6 +404,8 @@ Label::Label(Surface *container, const Design &design) : Control(nullptr, contai
     palette.setColor(QPalette::Window, toQColor(m_back));
     palette.setColor(QPalette::WindowText, toQColor(m_fore));
     widget->setPalette(palette);
+    // What lies under an opaque one need not be painted first.
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, !design.transparent);
     attachWidget(widget);
     container->stackAmongDrawn(this);
 }
