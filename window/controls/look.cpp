@@ -16,23 +16,57 @@
 
 #include <cmath>
 #include <map>
-#include <memory>
 #include <utility>
 
 namespace ctl {
 
 QPalette classicPalette()
 {
-    // Not the application's palette, which may hold the desktop's colours.
-    const std::unique_ptr<QStyle> classic(QStyleFactory::create(ClassicStyle));
-    return classic->standardPalette();
+    struct Entry
+    {
+        QPalette::ColorRole role;
+        QRgb normal, disabled;
+    };
+    static const Entry entries[] = {
+        {QPalette::WindowText, 0xff000000, 0xffbebebe},
+        {QPalette::Button, 0xffefefef, 0xffefefef},
+        {QPalette::Light, 0xffffffff, 0xffffffff},
+        {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+        {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+        {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+        {QPalette::Text, 0xff000000, 0xffbebebe},
+        {QPalette::BrightText, 0xffffffff, 0xffffffff},
+        {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+        {QPalette::Base, 0xffffffff, 0xffefefef},
+        {QPalette::Window, 0xffefefef, 0xffefefef},
+        {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+        {QPalette::Highlight, 0xff308cc6, 0xff919191},
+        {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+        {QPalette::Link, 0xff0000ff, 0xff0000ff},
+        {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+        {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+        {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+        {QPalette::ToolTipText, 0xff000000, 0xff000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    // Fusion's standard palette without a desktop theme, by hand: under a
+    // dark GTK theme Qt 6.4's Fusion hands out the theme's colours instead.
+    // Not a copy of the application's palette either, for the same reason.
+    QPalette palette(QColor(0xffefefef));
+    for (const Entry &entry : entries) {
+        const QColor normal = QColor::fromRgba(entry.normal);
+        palette.setColor(QPalette::Active, entry.role, normal);
+        palette.setColor(QPalette::Inactive, entry.role, normal);
+        palette.setColor(QPalette::Disabled, entry.role, QColor::fromRgba(entry.disabled));
+    }
+    return palette;
 }
 
 void useClassicLook(QWidget *window)
 {
     if (QApplication::style()->name().compare(ClassicStyle, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(ClassicStyle));
-    const QPalette classic = QApplication::style()->standardPalette();
+    const QPalette classic = classicPalette();
     // Also for tooltips and message boxes. The window, made before, keeps the
     // colours it was made with until told to take the application's again.
     if (QApplication::palette() != classic)

@@ -16,8 +16,8 @@ class QWidget;
 
 namespace ctl {
 
-// The light colours the window is designed in: Fusion's own, those Qt shows
-// with no desktop theme (the system colours of the design are read from it).
+// The light colours the window is designed in: those Qt shows with no desktop
+// theme (the system colours of the design are read from it).
 QPalette classicPalette();
 
 // The style the program draws with: Fusion paints every control from the
