@@ -5,60 +5,42 @@
 
 #include <cfloat>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <string>
-
-namespace {
-
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-} // namespace
+#include <string_view>
 
 double LeadingNumber(const QString &text)
 {
-    const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-
-    std::string number;
+    // from_chars skips no blank, takes no '+', and reads "inf" and "nan": those rules are ours.
     bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
         ++i;
     }
-    int digits = 0;
-    for (; i < n && isDigit(text[i]); ++i, ++digits)
-        number += char(text[i].unicode());
-    if (i < n && text[i] == QLatin1Char('.')) {
-        number += '.';
-        for (++i; i < n && isDigit(text[i]); ++i, ++digits)
-            number += char(text[i].unicode());
+    std::string ascii;
+    for (; i < text.size() && text[i].unicode() < 128; ++i) {
+        const char c = char(text[i].unicode());
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-')
+            break;
+        ascii += c;
     }
-    if (digits == 0)
+    if (ascii.empty() || !(std::isdigit(static_cast<unsigned char>(ascii[0])) || ascii[0] == '.'))
         return 0;
-
-    bool negativeExponent = false;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        qsizetype j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) {
-            negativeExponent = text[j] == QLatin1Char('-');
-            exponent += char(text[j].unicode());
-            ++j;
-        }
-        const qsizetype first = j;
-        for (; j < n && isDigit(text[j]); ++j)
-            exponent += char(text[j].unicode());
-        if (j > first) // an exponent without digits is not part of the number
-            number += exponent;
-    }
-
     double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range)
-        value = negativeExponent ? 0.0 : DBL_MAX;
+    const char *first = ascii.data();
+    const auto [end, error] = std::from_chars(first, first + ascii.size(), value, std::chars_format::general);
+    if (error == std::errc::invalid_argument)
+        return 0;
+    if (error == std::errc::result_out_of_range) {
+        const std::string_view number(first, size_t(end - first));
+        const size_t exponent = number.find_first_of("eE");
+        const bool tiny = exponent != std::string_view::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
+        value = tiny ? 0.0 : DBL_MAX;
+    }
     return negative ? -value : value;
 }
 

@@ -23,7 +23,7 @@ namespace {
 QAccessibleInterface *of(Control *control)
 {
     if (auto *label = qobject_cast<Label *>(control))
-        return QAccessible::queryAccessibleInterface(label->accessibleObject());
+        return QAccessible::queryAccessibleInterface(label->widget());
     return QAccessible::queryAccessibleInterface(control->widget());
 }
 
@@ -254,8 +254,8 @@ private slots:
         Form1 &f = game.show();
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&f);
         QCOMPARE(window->role(), QAccessible::Window);
-        const std::vector<QObject *> first = {f.Text1->widget(), f.Label5(0).accessibleObject(), f.Text2->widget(),
-                                              f.Label5(1).accessibleObject()};
+        const std::vector<QObject *> first = {f.Text1->widget(), f.Label5(0).widget(), f.Text2->widget(),
+                                              f.Label5(1).widget()};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(window->child(i)->object(), first[size_t(i)]);
         // The signs between the boxes are read as text, by the names they are given.

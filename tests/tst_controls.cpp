@@ -13,9 +13,11 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -23,22 +25,26 @@ using namespace ctl;
 
 namespace {
 
-// Records the region of each paint event of a widget.
+// Records the region of each paint event of a widget, moved by an offset.
 class PaintSpy : public QObject
 {
 public:
-    PaintSpy(QWidget *widget, QList<QRegion> *regions) : m_regions(regions) { widget->installEventFilter(this); }
+    PaintSpy(QWidget *widget, QList<QRegion> *regions, QPoint offset = {}) : m_regions(regions), m_offset(offset)
+    {
+        widget->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            *m_regions << static_cast<QPaintEvent *>(event)->region();
+            *m_regions << static_cast<QPaintEvent *>(event)->region().translated(m_offset);
         return false;
     }
 
 private:
     QList<QRegion> *m_regions;
+    QPoint m_offset;
 };
 
 // A window with one surface, shown, on which a test places its controls.
@@ -58,6 +64,7 @@ struct Board
 class TestControls : public QObject
 {
     Q_OBJECT
+    enum Change { NewCaption, SameCaption, NewBack, SameBack, NewFore, SameFore, Moved, SamePlace, HiddenCaption };
 private slots:
     void textChangeIsRaisedAtOnceAndOnlyForADifferentText()
     {
@@ -211,10 +218,18 @@ private slots:
         QCOMPARE(ups.count(), 1);
         QCOMPARE(ups[0], (QList<QVariant>{LeftButton, 0, 7500.0f, 75.0f}));
         QCOMPARE(clicks.count(), 0);
-        // Released over another label: neither is clicked, the other hears nothing.
-        mouse::press(label, Qt::LeftButton, {}, QPoint(5, 5));
-        mouse::release(other, Qt::LeftButton, {}, QPoint(5, 5));
+        // Through the window, as the platform sends them: released over
+        // another label, neither is clicked and the other hears nothing, also
+        // when a second button goes down and up there meanwhile.
+        QWindow *window = board.window.windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, mouse::inWindow(label, QPoint(5, 5)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, mouse::inWindow(other, QPoint(5, 5)));
         QCOMPARE(ups.count(), 2);
+        QTest::mousePress(window, Qt::LeftButton, {}, mouse::inWindow(label, QPoint(5, 5)));
+        QTest::mousePress(window, Qt::RightButton, {}, mouse::inWindow(other, QPoint(5, 5)));
+        QTest::mouseRelease(window, Qt::RightButton, {}, mouse::inWindow(other, QPoint(5, 5)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, mouse::inWindow(other, QPoint(5, 5)));
+        QCOMPARE(ups.count(), 4);
         QCOMPARE(otherUps.count(), 0);
         QCOMPARE(clicks.count() + otherClicks.count(), 0);
         mouse::click(label, Qt::RightButton, {}, QPoint(5, 5));
@@ -233,13 +248,14 @@ private slots:
         Frame frame(&board.surface, {.width = 6000, .height = 3000});
         Label cell(frame.surface(), {.left = 150, .top = 150, .width = 900, .height = 300});
         frame.widget()->setMouseTracking(true);
+        cell.widget()->setMouseTracking(true);
         QSignalSpy frameMoves(&frame, &Control::MouseMove), cellMoves(&cell, &Control::MouseMove);
         mouse::sendMove(cell, QPoint(3, 3));
         QCOMPARE(cellMoves.count(), 1);
         QCOMPARE(cellMoves[0], (QList<QVariant>{0, 0, 45.0f, 45.0f}));
         QCOMPARE(frameMoves.count(), 0);
         // Beside the cell the move is the frame's.
-        mouse::sendMove(cell, QPoint(-3, 3));
+        mouse::sendMove(frame, cell.geometry().topLeft() + QPoint(-3, 3));
         QCOMPARE(cellMoves.count(), 1);
         QCOMPARE(frameMoves.count(), 1);
     }
@@ -283,6 +299,7 @@ private slots:
             QCOMPARE(error.number(), RuntimeError::NoSuchElement);
         }
         first->setBackColor(0x0000FF);
+        first->widget()->setMouseTracking(true);
         Label &copy = cells.Load(1);
         QCOMPARE(cells.Count(), qint16(2));
         QCOMPARE(wired, (std::vector<qint16>{0, 1}));
@@ -298,7 +315,8 @@ private slots:
         QCOMPARE(copy.alignment(), first->alignment());
         QCOMPARE(copy.container(), first->container());
         QCOMPARE(copy.Caption(), QString("0"));
-        QVERIFY(!copy.widget());
+        // The hover over a copy needs its moves without a button held.
+        QVERIFY(copy.widget()->hasMouseTracking());
         QVERIFY_THROWS_EXCEPTION(RuntimeError, cells.Load(1));
     }
 
@@ -346,7 +364,7 @@ private slots:
         // change elsewhere brings, leaves the label out.
         QVERIFY(QTest::qWaitForWindowExposed(&board.window));
         QList<QRegion> painted;
-        PaintSpy spy(&board.window, &painted);
+        PaintSpy spy(&board.window, &painted), labelSpy(label.widget(), &painted, label.geometry().topLeft());
         auto nextPainting = [&](const std::function<void()> &write) {
             painted.clear();
             write();
@@ -371,6 +389,69 @@ private slots:
         QCOMPARE(shot.pixelColor(130, 10), board.window.palette().color(QPalette::Window));
     }
 
+    void labelRepaintsWhatChangedAndNothingElse_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("repainted");
+        QTest::newRow("new caption") << int(NewCaption) << true;
+        QTest::newRow("same caption") << int(SameCaption) << false;
+        QTest::newRow("new ground") << int(NewBack) << true;
+        QTest::newRow("same ground") << int(SameBack) << false;
+        QTest::newRow("new text colour") << int(NewFore) << true;
+        QTest::newRow("same text colour") << int(SameFore) << false;
+        QTest::newRow("moved") << int(Moved) << true;
+        QTest::newRow("same place") << int(SamePlace) << false;
+        QTest::newRow("new caption while hidden") << int(HiddenCaption) << false;
+    }
+    void labelRepaintsWhatChangedAndNothingElse()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, repainted);
+        Board board;
+        Label label(&board.surface, {.left = 150, .top = 150, .width = 900, .height = 300, .caption = "7",
+                                     .back = 0xFFFFFF, .fore = 0, .border = Border::Flat});
+        QVERIFY(QTest::qWaitForWindowExposed(&board.window));
+        if (change == HiddenCaption)
+            label.setVisible(false);
+        QList<QRegion> labelPaints, windowPaints;
+        const QRect before = label.geometry();
+        PaintSpy labelSpy(label.widget(), &labelPaints), windowSpy(&board.window, &windowPaints);
+        // The next painting, which a change elsewhere brings, shows what the change asked for.
+        auto settle = [&] {
+            labelPaints.clear();
+            windowPaints.clear();
+            board.window.update(QRect(500, 300, 4, 4));
+            return QTest::qWaitFor([&] { return !windowPaints.isEmpty(); });
+        };
+        QVERIFY(settle());
+        switch (change) {
+        case NewCaption: label.setCaption("42"); break;
+        case SameCaption: label.setCaption("7"); break;
+        case NewBack: label.setBackColor(0x0000FF); break;
+        case SameBack: label.setBackColor(0xFFFFFF); break;
+        case NewFore: label.setForeColor(0xFF00FF); break;
+        case SameFore: label.setForeColor(0); break;
+        case Moved: label.setLeft(1500); break;
+        case SamePlace: label.setLeft(150); break;
+        case HiddenCaption: label.setCaption("42"); break;
+        }
+        QVERIFY(settle());
+        if (change == Moved) {
+            // Qt may move an opaque widget's pixels instead of painting it
+            // again: what the screen holds is the proof.
+            const QImage screen = board.window.screen()->grabWindow(board.window.winId()).toImage();
+            QCOMPARE(screen.pixelColor(label.geometry().bottomRight() - QPoint(3, 3)), QColor(Qt::white));
+            QCOMPARE(screen.pixelColor(before.bottomRight() - QPoint(3, 3)), board.window.palette().color(QPalette::Window));
+        } else {
+            QCOMPARE(!labelPaints.isEmpty(), repainted);
+        }
+        QRegion window;
+        for (const QRegion &r : windowPaints)
+            window += r;
+        // Where it lay: the window shows again what the label no longer covers.
+        QCOMPARE(window.intersects(before), change == Moved);
+    }
+
     void stackingPutsWindowedControlsAboveDrawnOnes()
     {
         Board board;
@@ -378,16 +459,17 @@ private slots:
         auto *lowerBox = new TextBox(&board.surface, {.width = 3000, .height = 3000});
         auto *label = new Label(&board.surface, {.width = 6000, .height = 3000, .back = 0x0000FF});
         auto *lowerLabel = new Label(&board.surface, {.width = 6000, .height = 6000, .back = 0xFF0000});
-        // Made last, the lower label lies on top until the design's order is applied.
-        QCOMPARE(board.surface.labelAt(QPoint(300, 100)), lowerLabel);
+        // Made last, the lower label lies on top of the labels until the design's order is applied.
+        QCOMPARE(board.window.childAt(300, 100), lowerLabel->widget());
         board.surface.restack();
         const QObjectList children = board.window.children();
         auto z = [&](Control *c) { return children.indexOf(c->widget()); }; // later child is drawn on top
         QVERIFY(z(topFrame) > z(lowerBox));
+        QVERIFY(z(lowerBox) > z(label));
+        QVERIFY(z(label) > z(lowerLabel));
         QCOMPARE(board.window.childAt(10, 10), topFrame->widget());
-        QCOMPARE(board.surface.labels(), (std::vector<Label *>{lowerLabel, label}));
-        QCOMPARE(board.surface.labelAt(QPoint(300, 100)), label);
-        QCOMPARE(board.surface.labelAt(QPoint(300, 300)), lowerLabel);
+        QCOMPARE(board.window.childAt(300, 100), label->widget());
+        QCOMPARE(board.window.childAt(300, 300), lowerLabel->widget());
         // Seen: the windows above both labels, the first label above the second.
         const QImage shot = board.window.grab().toImage();
         QCOMPARE(shot.pixelColor(10, 10), topFrame->widget()->palette().color(QPalette::Window));
@@ -395,7 +477,7 @@ private slots:
         QCOMPARE(shot.pixelColor(300, 300), QColor(0, 0, 255));
         // And a click where they overlap is the first label's.
         QSignalSpy upperClicks(label, &Control::Click), lowerClicks(lowerLabel, &Control::Click);
-        QTest::mouseClick(&board.window, Qt::LeftButton, {}, QPoint(300, 100));
+        QTest::mouseClick(board.window.windowHandle(), Qt::LeftButton, {}, QPoint(300, 100));
         QCOMPARE(upperClicks.count(), 1);
         QCOMPARE(lowerClicks.count(), 0);
     }

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 using namespace ctl;
 
 namespace {
@@ -35,19 +37,26 @@ int highlighted(Form1 &f)
     return found;
 }
 
-// Keys as a string: digits as themselves, B Backspace, E Escape, L R U D the arrows, N Enter.
+// Keys as a string: digits as themselves, B Backspace, E Escape, L R U D the
+// arrows, N Enter; c and a hold Ctrl or Alt down for the next key.
 void press(QWidget *target, const QString &keys)
 {
+    Qt::KeyboardModifiers held;
     for (const QChar c : keys) {
+        if (c == u'c' || c == u'a') {
+            held = c == u'c' ? Qt::ControlModifier : Qt::AltModifier;
+            continue;
+        }
+        const Qt::KeyboardModifiers modifiers = std::exchange(held, Qt::NoModifier);
         switch (c.unicode()) {
-        case 'B': QTest::keyClick(target, Qt::Key_Backspace); break;
-        case 'E': QTest::keyClick(target, Qt::Key_Escape); break;
-        case 'L': QTest::keyClick(target, Qt::Key_Left); break;
-        case 'R': QTest::keyClick(target, Qt::Key_Right); break;
-        case 'U': QTest::keyClick(target, Qt::Key_Up); break;
-        case 'D': QTest::keyClick(target, Qt::Key_Down); break;
-        case 'N': QTest::keyClick(target, Qt::Key_Return); break;
-        default: QTest::keyClick(target, c.toLatin1()); break;
+        case 'B': QTest::keyClick(target, Qt::Key_Backspace, modifiers); break;
+        case 'E': QTest::keyClick(target, Qt::Key_Escape, modifiers); break;
+        case 'L': QTest::keyClick(target, Qt::Key_Left, modifiers); break;
+        case 'R': QTest::keyClick(target, Qt::Key_Right, modifiers); break;
+        case 'U': QTest::keyClick(target, Qt::Key_Up, modifiers); break;
+        case 'D': QTest::keyClick(target, Qt::Key_Down, modifiers); break;
+        case 'N': QTest::keyClick(target, Qt::Key_Return, modifiers); break;
+        default: QTest::keyClick(target, c.toLatin1(), modifiers); break;
         }
     }
 }
@@ -97,6 +106,11 @@ private slots:
         QTest::newRow("arrows after escape go on from the last cell") << "42ER" << 43;
         QTest::newRow("a digit after the arrows starts a number") << "42R5" << 5;
         QTest::newRow("arrows after a number without a cell") << "42E110D" << 21; // from 11, the last lit
+        QTest::newRow("a digit with Ctrl held") << "4c5" << 4;
+        QTest::newRow("a digit with Alt held") << "4a5" << 4;
+        QTest::newRow("only digits with Ctrl held") << "c4c2" << -1;
+        QTest::newRow("an arrow with Ctrl held") << "42cR" << 42;
+        QTest::newRow("backspace with Alt held") << "42aB" << 42;
     }
     void keyTable()
     {
@@ -107,7 +121,9 @@ private slots:
         f.dummy->SetFocus();
         press(f.dummy->widget(), keys);
         QCOMPARE(highlighted(f), cell);
-        QCOMPARE(static_cast<QLineEdit *>(f.dummy->widget())->text(), QString()); // the keys were the layer's
+        // The keys were the layer's; those it leaves, with Ctrl or Alt held, go on to the box.
+        if (!keys.contains(u'c') && !keys.contains(u'a'))
+            QCOMPARE(static_cast<QLineEdit *>(f.dummy->widget())->text(), QString());
         QCOMPARE(f.BR.value() + f.MR.value(), 0);
     }
 

@@ -29,6 +29,9 @@ private slots:
         QTest::newRow("negative") << "-3" << -3.0;
         QTest::newRow("plus sign") << "+4" << 4.0;
         QTest::newRow("sign alone") << "-" << 0.0;
+        QTest::newRow("two signs") << "--5" << 0.0;
+        QTest::newRow("plus then minus") << "+-5" << 0.0;
+        QTest::newRow("blank after the sign") << "- 5" << 0.0;
         QTest::newRow("point decimal") << "2.5" << 2.5;
         QTest::newRow("point first") << ".5" << 0.5;
         QTest::newRow("point last") << "5." << 5.0;
@@ -46,6 +49,7 @@ private slots:
         QTest::newRow("huge negative") << "-1e999" << -DBL_MAX;
         QTest::newRow("tiny is zero") << "1e-999" << 0.0;
         QTest::newRow("non-ascii digit") << QString::fromUtf8("٣") << 0.0;
+        QTest::newRow("non-ascii digit ends it") << QString::fromUtf8("2e3٣") << 2000.0;
     }
     void leadingNumber()
     {

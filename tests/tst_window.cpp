@@ -221,8 +221,7 @@ private slots:
         f.FRAAP->setVisible(true);
         // Label11 is drawn over the white box behind it, and takes the pointer there.
         const QPoint inLabel11 = f.Label11->geometry().center();
-        QVERIFY(!f.FRAAP->widget()->childAt(inLabel11));
-        QCOMPARE(f.FRAAP->surface()->labelAt(inLabel11), f.Label11);
+        QCOMPARE(f.FRAAP->widget()->childAt(inLabel11), f.Label11->widget());
         const QImage shot = f.FRAAP->widget()->grab().toImage();
         const QRect both = f.Label11->geometry().intersected(f.Label12(1).geometry());
         int caption = 0;

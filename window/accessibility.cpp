@@ -6,7 +6,7 @@
 
 #include "window/accessibility.h"
 
-#include "window/controls/drawn_accessibility.h"
+#include "window/controls/label_accessible.h"
 #include "window/main_window.h"
 
 #include <QAccessible>
@@ -43,7 +43,7 @@ public:
     virtual ~Ours() = default;
 };
 
-class CellAccessible : public ctl::LabelAccessible, public QAccessibleActionInterface, public Ours
+class CellAccessible : public ctl::LabelAccessible, public Ours
 {
 public:
     CellAccessible(ctl::Label *cell, ScreenReaderView *view)
@@ -106,31 +106,52 @@ private:
 
 // The frame that shows the correction and the end of a game: a notification
 // that a screen reader speaks when it appears, named by what it shows.
-class MessageAccessible : public ctl::SurfaceAccessible, public Ours
+class MessageAccessible : public QAccessibleWidget, public Ours
 {
 public:
     MessageAccessible(QWidget *frame, std::function<QString()> name)
-        : ctl::SurfaceAccessible(frame, QAccessible::Notification), m_name(std::move(name)) {}
+        : QAccessibleWidget(frame, QAccessible::Notification), m_name(std::move(name)) {}
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
             return m_name();
-        return ctl::SurfaceAccessible::text(t);
+        return QAccessibleWidget::text(t);
     }
 
 private:
     std::function<QString()> m_name;
 };
 
-class WindowAccessible : public ctl::SurfaceAccessible, public Ours
+class WindowAccessible : public QAccessibleWidget, public Ours
 {
 public:
-    explicit WindowAccessible(Form1 *form) : ctl::SurfaceAccessible(form, QAccessible::Window) {}
+    explicit WindowAccessible(Form1 *form) : QAccessibleWidget(form, QAccessible::Window) {}
 
-protected:
-    std::vector<QObject *> children() const override
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override
     {
-        std::vector<QObject *> all = ctl::SurfaceAccessible::children();
+        const std::vector<QObject *> all = children();
+        if (index < 0 || index >= int(all.size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(all[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        const std::vector<QObject *> all = children();
+        const auto it = std::find(all.begin(), all.end(), child->object());
+        return it == all.end() ? -1 : int(it - all.begin());
+    }
+
+private:
+    // Qt's order, the lowest first, with the question moved to the front.
+    std::vector<QObject *> children() const
+    {
+        std::vector<QObject *> all;
+        for (QObject *o : widget()->children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
+                all.push_back(w);
         if (ScreenReaderView *view = static_cast<Form1 *>(widget())->screenReader())
             return view->readingOrder(all);
         return all;
@@ -142,11 +163,11 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (auto *form = qobject_cast<Form1 *>(object))
         return new WindowAccessible(form);
     // A cell is any label of the grid, also one made after start-up.
-    if (auto *label = qobject_cast<ctl::Label *>(object)) {
+    if (ctl::Label *label = ctl::Label::of(object)) {
         const auto grid = described().constFind(label->container()->client());
-        if (!label->widget() && grid != described().constEnd() && grid->kind == Kind::Grid)
+        if (grid != described().constEnd() && grid->kind == Kind::Grid)
             return new CellAccessible(label, grid->view);
-        return nullptr;
+        return new ctl::LabelAccessible(label);
     }
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
@@ -182,13 +203,18 @@ void describe(QWidget *widget, Described what)
 
 } // namespace
 
-ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
+void installScreenReaderInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
+{
+    installScreenReaderInterfaces();
 
     Form1 &f = m_form;
     describe(f.Frame1->widget(), {Kind::Grid, this});
@@ -202,7 +228,7 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     m_announcer = new QWidget(&f);
     m_announcer->setGeometry(f.dummy->widget()->geometry().translated(0, f.dummy->widget()->height() * 2));
     describe(m_announcer, {Kind::Message, this, {}, {}, [this] { return m_announcement; }});
-    f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.accessibleObject()); });
+    f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.widget()); });
     renew(&f);
 
     nameControls();
@@ -256,8 +282,8 @@ QString ScreenReaderView::questionPhrase() const
 
 std::vector<QObject *> ScreenReaderView::readingOrder(const std::vector<QObject *> &children) const
 {
-    const QObject *question[] = {m_form.Text1->widget(), m_form.Label5(0).accessibleObject(), m_form.Text2->widget(),
-                                 m_form.Label5(1).accessibleObject()};
+    const QObject *question[] = {m_form.Text1->widget(), m_form.Label5(0).widget(), m_form.Text2->widget(),
+                                 m_form.Label5(1).widget()};
     auto rank = [&](const QObject *o) {
         const auto it = std::find(std::begin(question), std::end(question), o);
         return int(it - std::begin(question));

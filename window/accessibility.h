@@ -26,6 +26,10 @@ namespace ctl {
 class Label;
 }
 
+// The interfaces of the window's controls for assistive tools; call it before
+// the window is made, so that Qt caches none of its own for them.
+void installScreenReaderInterfaces();
+
 class ScreenReaderView : public QObject
 {
     Q_OBJECT

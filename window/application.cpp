@@ -4,6 +4,7 @@
 #include "window/application.h"
 
 #include "common/version.h"
+#include "window/accessibility.h"
 #include "window/main_window.h"
 #include "window/window_frame.h"
 
@@ -70,6 +71,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("chiffrelune"));
     setApplicationVersion(QStringLiteral(CHIFFRELUNE_VERSION));
     setDesktopFileName(QStringLiteral("org.example.chiffrelune"));
+    installScreenReaderInterfaces();
 }
 
 void Application::reportFatal(const std::exception &error)

@@ -8,6 +8,7 @@
 #include "services/links.h"
 
 #include <QUrl>
+#include <QUrlQuery>
 
 // The author's addresses, in one place.
 QString Form1::authorMail() { return QStringLiteral("auteur@example.org"); }
@@ -27,13 +28,14 @@ void Form1::Command5_Click()
 
 void Form1::Label13_Click()
 {
-    // The subject is percent-encoded, so that no character of the executable's
-    // name can change the address; the mail client shows the blank as a blank.
     const QString subject = appName() + " V" + QString::number(Major) + "." + QString::number(Minor) + "."
         + QString::number(Revision);
-    const QByteArray target = "mailto:" + QUrl::toPercentEncoding(authorMail(), "@") + "?subject="
-        + QUrl::toPercentEncoding(subject);
-    m_services.links->open(QUrl::fromEncoded(target, QUrl::StrictMode));
+    QUrlQuery query;
+    // QUrlQuery reads "%41" as an escape: a '%' of the name is a character.
+    query.addQueryItem(QStringLiteral("subject"), QString(subject).replace(u'%', QLatin1String("%25")));
+    QUrl target(QStringLiteral("mailto:") + authorMail());
+    target.setQuery(query);
+    m_services.links->open(target);
 }
 
 void Form1::Label15_Click()

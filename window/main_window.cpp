@@ -57,6 +57,8 @@ Form1::~Form1()
 void Form1::buildControls()
 {
     Surface *form = &m_surface;
+    // The design table, one line a control.
+    // clang-format off
     // Top of the stack first.
     FRAAP = new Frame(form, {.left = 6000, .top = 30, .width = 12495, .height = 6270, .visible = false, .tabIndex = 26});
     FraR = new Frame(form, {.left = 5850, .top = 3810, .width = 6015, .height = 990, .visible = false, .back = DarkOrange, .tabIndex = 15});
@@ -83,10 +85,12 @@ void Form1::buildControls()
     Label3 = new Label(Picture2->surface(), {.left = -45, .top = 1410, .width = 1905, .height = 6900, .back = Red, .tabIndex = 8});
     Label2 = new Label(Picture1->surface(), {.left = -30, .top = 300, .width = 1905, .height = 6495, .back = GaugeGreen, .tabIndex = 6});
     R.add(0, new Label(Frame1->surface(), {.left = 30, .top = 30, .width = 645, .height = 405, .caption = "0", .back = White, .fore = Black, .font = arial(15.75, true), .align = Align::Centre, .border = Border::Flat, .tabIndex = 3}));
+    // clang-format on
 
     Image2->setPictureFile(QStringLiteral(":/assets/reward.gif"));
-    // The cells are drawn on the grid's frame: its moves are theirs where they lie.
+    // The hover follows the pointer over the cells and the gaps between them.
     Frame1->widget()->setMouseTracking(true);
+    R(0).widget()->setMouseTracking(true);
 
     buildConfigurationPanel();
     buildHelpPanel();
@@ -99,6 +103,8 @@ void Form1::buildControls()
 void Form1::buildConfigurationPanel()
 {
     Surface *panel = Fraconf->surface();
+    // The design table, one line a control.
+    // clang-format off
     Frame3 = new Frame(panel, {.left = 2385, .top = 1125, .width = 1170, .height = 675, .tabIndex = 63});
     Option2.add(2, new OptionButton(Frame3->surface(), {.left = 60, .top = 495, .width = 1065, .height = 195, .caption = "No Stress", .tabIndex = 68, .toolTip = "Pas de temps pour réfléchir."}));
     Option2.add(1, new OptionButton(Frame3->surface(), {.left = 120, .top = 255, .width = 825, .height = 195, .caption = "Rapide", .tabIndex = 65}));
@@ -115,6 +121,7 @@ void Form1::buildConfigurationPanel()
     Label9 = new Label(panel, {.left = 1965, .top = 150, .width = 1935, .height = 240, .caption = "Bonnes réponses requises", .tabIndex = 30});
     Label8 = new Label(panel, {.left = 45, .top = 315, .width = 1785, .height = 240, .caption = "Entre        et:", .tabIndex = 29});
     Label4 = new Label(panel, {.left = 45, .top = 120, .width = 915, .height = 210, .caption = "Tables: ", .tabIndex = 24});
+    // clang-format on
 
     Option2(0).setValue(true);
     Check2->setValue(1);
@@ -124,6 +131,8 @@ void Form1::buildConfigurationPanel()
 void Form1::buildHelpPanel()
 {
     Surface *panel = FRAAP->surface();
+    // The design table, one line a control.
+    // clang-format off
     auto help = [&](qint16 i, Twips left, Twips top, Twips width, Twips height, int tabIndex, bool transparent = true,
                     std::optional<OleColor> fore = std::nullopt) {
         Label10.add(i, new Label(panel, {.left = left, .top = top, .width = width, .height = height, .caption = helpText(i), .fore = fore, .transparent = transparent, .tabIndex = tabIndex}));
@@ -161,6 +170,7 @@ void Form1::buildHelpPanel()
     help(1, 45, 630, 12195, 285, 35);
     Label11 = new Label(panel, {.left = 7035, .top = 855, .width = 1785, .height = 240, .caption = "Entre        et:", .transparent = true, .tabIndex = 39});
     Label12.add(1, new Label(panel, {.left = 6945, .top = 825, .width = 1320, .height = 540, .back = White, .tabIndex = 46}));
+    // clang-format on
 
     Check4->setValue(1);
     Check3->setValue(1);

@@ -3,7 +3,6 @@
 
 #include "window/controls/controls.h"
 
-#include "window/controls/drawn_accessibility.h"
 #include "window/controls/look.h"
 
 #include <QAccessible>
@@ -12,7 +11,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
-#include <QHash>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,12 +49,13 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         Base::paintEvent(event);
-        // A label's window draws nothing: the label is drawn below it.
-        if (m_owner->hasFlatBorder() && !m_owner->isLightweight()) {
+        if (m_owner->hasFlatBorder()) {
             QPainter painter(this);
             m_owner->paintOver(painter, this->rect());
         }
     }
+
+    Control *owner() const { return m_owner; }
 
 private:
     template <class OwnHandling>
@@ -148,30 +147,29 @@ Qt::Alignment alignment(Align align)
     return (align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-QHash<const QObject *, Surface *> &surfaces()
-{
-    static QHash<const QObject *, Surface *> table;
-    return table;
-}
-
-// The surface's part of its widget's events: drawing its labels, and handing
-// them the mouse.
-class SurfaceFilter : public QObject
+// A label's widget: the label paints it whole.
+class LabelWidget : public Hooked<QLabel>
 {
 public:
-    SurfaceFilter(QWidget *client, std::function<bool(QEvent *)> filter) : QObject(client), m_filter(std::move(filter))
-    {
-        client->installEventFilter(this);
-    }
+    using Hooked<QLabel>::Hooked;
+    Label *label() const { return static_cast<Label *>(owner()); }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        return watched == parent() ? m_filter(event) : false;
+        // Its own ground rather than autoFillBackground: Qt would cut every
+        // opaque sibling out of the region left to paint, a region of ever
+        // more rectangles across the grid's 110 cells.
+        QPainter painter(this);
+        if (!label()->isTransparent())
+            painter.fillRect(rect(), palette().color(QPalette::Window));
+        if (!text().isEmpty())
+            // As a word-wrapping plain-text QLabel draws its text.
+            style()->drawItemText(&painter, rect(),
+                                  int(label()->alignment() | Qt::TextWordWrap | Qt::TextForceLeftToRight), palette(),
+                                  true, text(), QPalette::WindowText);
+        label()->paintOver(painter, rect());
     }
-
-private:
-    std::function<bool(QEvent *)> m_filter;
 };
 
 } // namespace
@@ -204,123 +202,28 @@ OleColor systemColour(SystemColour role)
     return 0;
 }
 
-Surface::Surface(QWidget *client) : m_client(client)
-{
-    installDrawnAccessibility();
-    surfaces().insert(client, this);
-}
-
-Surface::~Surface()
-{
-    surfaces().remove(m_client);
-    delete m_filter; // when its widget outlives it
-}
-
-Surface *Surface::of(const QObject *client) { return surfaces().value(client); }
-
 void Surface::adopt(Control *child) { m_children.push_back(child); }
 
-void Surface::stack(Control *lightweight)
+void Surface::stackAmongDrawn(Control *lightweight)
 {
-    // A new one lies on top of what is there, as a new window would.
-    m_stack.emplace_back(lightweight);
-    if (!m_filter && qobject_cast<Label *>(lightweight))
-        m_filter = new SurfaceFilter(m_client, [this](QEvent *event) { return filter(event); });
+    // Beneath the lowest of the other controls, as a drawn control lies.
+    for (QObject *object : m_client->children())
+        for (Control *child : m_children)
+            if (!child->isLightweight() && child->widget() == object) {
+                lightweight->widget()->stackUnder(child->widget());
+                return;
+            }
 }
 
 void Surface::restack()
 {
-    std::vector<QPointer<Control>> stack;
     // raise() puts a widget on top of its siblings: raise from the bottom up.
-    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-        if (!(*it)->isLightweight())
-            continue;
-        stack.emplace_back(*it);
-        if ((*it)->widget())
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if ((*it)->isLightweight())
             (*it)->widget()->raise();
-    }
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         if (!(*it)->isLightweight())
             (*it)->widget()->raise();
-    m_stack = std::move(stack);
-    m_client->update();
-}
-
-std::vector<Control *> Surface::lightweights() const
-{
-    std::vector<Control *> all;
-    for (const QPointer<Control> &control : m_stack)
-        if (control)
-            all.push_back(control);
-    return all;
-}
-
-std::vector<Label *> Surface::labels() const
-{
-    std::vector<Label *> all;
-    for (const QPointer<Control> &control : m_stack)
-        if (auto *label = qobject_cast<Label *>(control))
-            all.push_back(label);
-    return all;
-}
-
-Label *Surface::labelAt(QPoint point) const
-{
-    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
-        if (auto *label = qobject_cast<Label *>(*it); label && label->Visible() && label->geometry().contains(point))
-            return label;
-    return nullptr;
-}
-
-void Surface::paint(QEvent *event)
-{
-    // What windows cover is not in the region: no text laid out for nothing.
-    const QRegion dirty = static_cast<QPaintEvent *>(event)->region();
-    QPainter painter(m_client);
-    for (const QPointer<Control> &control : m_stack)
-        if (auto *label = qobject_cast<Label *>(control); label && label->Visible() && dirty.intersects(label->geometry()))
-            label->paint(painter);
-}
-
-bool Surface::filter(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Paint:
-        // The surface's own painting comes next, and is its border at most.
-        paint(event);
-        return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-        break;
-    default:
-        return false;
-    }
-    // As a hidden window gets none.
-    if (!m_client->isVisible())
-        return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (press && mouse->buttons() == mouse->button()) {
-        // The first button down keeps the mouse for what it fell on until every
-        // button is up, as a window keeps it.
-        m_grabber = labelAt(mouse->position().toPoint());
-        m_surfaceGrab = !m_grabber;
-    }
-    Label *target = m_grabber ? m_grabber.data() : m_surfaceGrab ? nullptr : labelAt(mouse->position().toPoint());
-    if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
-        m_grabber = nullptr;
-        m_surfaceGrab = false;
-    }
-    if (!target)
-        return false;
-    const QPointF local = mouse->position() - QPointF(target->geometry().topLeft());
-    QMouseEvent forLabel(mouse->type(), local, mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
-                         mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
-    forLabel.setTimestamp(mouse->timestamp());
-    target->deliverMouse(&forLabel);
-    return true; // a label's event is not the surface's: a cell's move is not the frame's
 }
 
 QButtonGroup *Surface::optionGroup()
@@ -388,8 +291,7 @@ QRect Control::geometry() const
 
 void Control::applyGeometry()
 {
-    if (m_widget)
-        m_widget->setGeometry(geometry());
+    m_widget->setGeometry(geometry());
     updateCaretBlink();
 }
 
@@ -405,7 +307,7 @@ QFont Control::makeFont(const FontSpec &wanted)
 
 void Control::applyFont(const FontSpec &wanted)
 {
-    if (!wanted.family.isEmpty() && m_widget)
+    if (!wanted.family.isEmpty())
         m_widget->setFont(makeFont(wanted));
 }
 
@@ -441,21 +343,17 @@ void Control::move(Twips left, Twips top, Twips width, Twips height)
     m_width = width;
     m_height = height;
     applyGeometry();
-    if (geometry() != before) {
-        areaChanged(before);
+    if (geometry() != before)
         emit geometryChanged();
-    }
 }
 
-bool Control::Visible() const { return m_widget ? !m_widget->isHidden() : m_visible; }
+bool Control::Visible() const { return !m_widget->isHidden(); }
 
 void Control::setVisible(bool visible)
 {
     if (visible != Visible()) {
         m_visible = visible;
-        if (m_widget)
-            m_widget->setVisible(visible);
-        areaChanged(geometry());
+        m_widget->setVisible(visible);
         updateCaretBlink();
     }
 }
@@ -494,95 +392,58 @@ void Control::deliverMouse(QMouseEvent *event)
 
 // ---- Label
 
-Label::Label(Surface *container, const Design &design)
-    : Control(nullptr, container, design), m_caption(design.caption)
+Label::Label(Surface *container, const Design &design) : Control(nullptr, container, design)
 {
+    auto *widget = new LabelWidget(this, container->client());
+    widget->setTextFormat(Qt::PlainText);
+    widget->setText(design.caption);
     m_back = design.back.value_or(systemColour(SystemColour::ButtonFace));
     m_fore = design.fore.value_or(systemColour(SystemColour::ButtonText));
-    if (!design.font.family.isEmpty())
-        m_font = makeFont(design.font);
-    container->stack(this);
-    if (!design.cursor.isEmpty() || !design.toolTip.isEmpty())
-        ensureWindow();
-    areaChanged(geometry());
+    // One palette for both: each setPalette is resolved and sent to the widget.
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, toQColor(m_back));
+    palette.setColor(QPalette::WindowText, toQColor(m_fore));
+    widget->setPalette(palette);
+    // What lies under an opaque one need not be painted first.
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, !design.transparent);
+    attachWidget(widget);
+    container->stackAmongDrawn(this);
 }
 
-void Label::ensureWindow()
+Label *Label::of(const QObject *widget)
 {
-    if (m_widget)
-        return;
-    auto *window = new Hooked<QWidget>(this, m_container->client());
-    // It draws nothing: what shows through is the label its container draws.
-    window->setAttribute(Qt::WA_NoSystemBackground);
-    attachWidget(window);
+    auto *labelWidget = dynamic_cast<const LabelWidget *>(widget);
+    return labelWidget ? labelWidget->label() : nullptr;
 }
 
-void Label::setFocusPolicy(Qt::FocusPolicy policy)
+static QLabel *asQLabel(QWidget *widget) { return static_cast<QLabel *>(widget); }
+
+void Label::setFocusPolicy(Qt::FocusPolicy policy) { m_widget->setFocusPolicy(policy); }
+
+QString Label::accessibleName() const
 {
-    ensureWindow();
-    m_widget->setFocusPolicy(policy);
+    const QString given = m_widget->accessibleName();
+    return given.isEmpty() ? Caption() : given;
 }
 
-QObject *Label::accessibleObject() { return m_widget ? static_cast<QObject *>(m_widget) : this; }
+void Label::setAccessibleName(const QString &name) { m_widget->setAccessibleName(name); }
 
-bool Label::isShowing() const { return Visible() && m_container->client()->isVisible(); }
+bool Label::isShowing() const { return m_widget->isVisible(); }
 
-QFont Label::font() const { return m_font ? *m_font : m_container->client()->font(); }
+QFont Label::font() const { return m_widget->font(); }
 
 Qt::Alignment Label::alignment() const
 {
     return m_design.align == Align::Centre ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop;
 }
 
-void Label::paint(QPainter &painter) const
-{
-    const QRect r = geometry();
-    painter.save();
-    painter.setClipRect(r, Qt::IntersectClip);
-    if (!m_design.transparent)
-        painter.fillRect(r, toQColor(m_back));
-    if (!m_caption.isEmpty()) {
-        // As a word-wrapping plain-text QLabel draws its text.
-        const QWidget *client = m_container->client();
-        QPalette palette = client->palette();
-        palette.setColor(QPalette::WindowText, toQColor(m_fore));
-        painter.setFont(font());
-        client->style()->drawItemText(&painter, r, int(alignment() | Qt::TextWordWrap | Qt::TextForceLeftToRight),
-                                      palette, true, m_caption, QPalette::WindowText);
-    }
-    paintOver(painter, r);
-    painter.restore();
-}
-
-void Label::areaChanged(const QRect &before)
-{
-    QWidget *client = m_container->client();
-    if (client->isVisible()) {
-        client->update(before);
-        client->update(geometry());
-    }
-    if (before != geometry())
-        tellAssistiveTools(QAccessible::LocationChanged);
-}
-
-void Label::tellAssistiveTools(int event)
-{
-    // A new name is told also while hidden, as a label widget tells it.
-    if (!QAccessible::isActive() || (event != QAccessible::NameChanged && !isShowing()))
-        return;
-    QAccessibleEvent told(accessibleObject(), QAccessible::Event(event));
-    QAccessible::updateAccessibility(&told);
-}
+QString Label::Caption() const { return asQLabel(m_widget)->text(); }
 
 void Label::setCaption(const QString &caption)
 {
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    if (Visible())
-        areaChanged(geometry());
-    if (m_accessibleName.isEmpty())
-        tellAssistiveTools(QAccessible::NameChanged);
+    // QLabel tells assistive tools of the new name, also while hidden.
+    if (caption != Caption())
+        asQLabel(m_widget)->setText(caption);
 }
 
 void Label::setBackColor(OleColor colour)
@@ -590,8 +451,7 @@ void Label::setBackColor(OleColor colour)
     if (colour == m_back)
         return; // no repaint for a colour that does not change
     m_back = colour;
-    if (Visible() && !m_design.transparent)
-        areaChanged(geometry());
+    paintColour(QPalette::Window, colour);
 }
 
 void Label::setForeColor(OleColor colour)
@@ -599,8 +459,7 @@ void Label::setForeColor(OleColor colour)
     if (colour == m_fore)
         return;
     m_fore = colour;
-    if (Visible() && !m_caption.isEmpty())
-        areaChanged(geometry());
+    paintColour(QPalette::WindowText, colour);
 }
 
 Label *Label::copy() const
@@ -615,7 +474,8 @@ Label *Label::copy() const
     design.fore = m_fore;
     design.visible = false;
     auto *element = new Label(m_container, design);
-    element->m_accessibleName = m_accessibleName;
+    element->m_widget->setMouseTracking(m_widget->hasMouseTracking());
+    element->m_widget->setAccessibleName(m_widget->accessibleName());
     return element;
 }
 
@@ -784,7 +644,7 @@ void OptionButton::setValue(bool value)
 Image::Image(Surface *container, const Design &design)
     : Control(new Hooked<QLabel>(this, container->client()), container, design)
 {
-    container->stack(this);
+    container->stackAmongDrawn(this);
     static_cast<QLabel *>(m_widget)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 

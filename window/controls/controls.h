@@ -5,8 +5,7 @@
 
 // The control layer: one class a control kind, with positions in twips and
 // colours as 0x00BBGGRR, so that the game reads in the units of its design.
-// Each kind is one Qt widget, except the label, which its container draws. It
-// knows nothing of the game.
+// Each kind is one Qt widget. It knows nothing of the game.
 
 #include "common/colours.h"
 #include "common/runtime_error.h"
@@ -14,7 +13,6 @@
 #include <QFont>
 #include <QObject>
 #include <QPixmap>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTimer>
@@ -87,13 +85,10 @@ class Label;
 
 // The inner area of a window, frame or picture box: children are placed from
 // its top-left corner, clipped to it, and stacked as the design lists them.
-// Its labels are drawn on it, under its windowed children, and take its
-// mouse events where they lie.
 class Surface
 {
 public:
-    explicit Surface(QWidget *client);
-    ~Surface();
+    explicit Surface(QWidget *client) : m_client(client) {}
     Surface(const Surface &) = delete;
     Surface &operator=(const Surface &) = delete;
 
@@ -101,33 +96,18 @@ public:
     void adopt(Control *child);
     // The option buttons of one surface form one group, nested surfaces apart.
     QButtonGroup *optionGroup();
-    // Windowed controls above drawn ones, and within each the first listed on top.
+    // Labels and images beneath the other controls, and within each the first listed on top.
     void restack();
-
-    // The surface whose inner area is this widget, if any.
-    static Surface *of(const QObject *client);
-    // The controls drawn on it rather than in windows (labels, images), the lowest first.
-    std::vector<Control *> lightweights() const;
-    // The labels drawn on it, the lowest first.
-    std::vector<Label *> labels() const;
-    // The shown label at a point of the inner area, the topmost.
-    Label *labelAt(QPoint point) const;
 
 private:
     friend class Label;
     friend class Image;
-    void stack(Control *lightweight);
-    bool filter(QEvent *event);
-    void paint(QEvent *event);
+    // A label or image made after the others lies on top of them, beneath the other controls.
+    void stackAmongDrawn(Control *lightweight);
 
     QWidget *m_client;
-    QPointer<QObject> m_filter;
     std::vector<Control *> m_children;
-    std::vector<QPointer<Control>> m_stack; // lightweight controls, the lowest first
     QButtonGroup *m_options = nullptr;
-    // The press that began a drag: on a label, or else on the surface itself.
-    QPointer<Label> m_grabber;
-    bool m_surfaceGrab = false;
 };
 
 class Control : public QObject
@@ -150,11 +130,10 @@ public:
 
     int TabIndex() const { return m_tabIndex; }
     Surface *container() const { return m_container; }
-    // Its window; a label has one only where it needs one (see Label).
     QWidget *widget() const { return m_widget; }
     // Where it lies in its container's inner area, in pixels.
     QRect geometry() const;
-    // Drawn on the container's surface rather than in a window of its own.
+    // Stacked with the container's drawing, beneath its other controls.
     virtual bool isLightweight() const { return false; }
 
     // Called by the widget after its own handling of a mouse event, with the
@@ -173,18 +152,16 @@ signals:
     void geometryChanged();
 
 protected:
-    // widget: its window, or null for a control drawn by its container.
+    // widget: its window, or null for a kind that attaches it itself.
     Control(QWidget *widget, Surface *container, const Design &design);
     // Gives the control its window: placed, dressed and shown as designed.
     void attachWidget(QWidget *widget);
     void applyGeometry();
     static QFont makeFont(const FontSpec &font);
     void applyFont(const FontSpec &font);
-    // A drawn control's area, before and after a change, is to be drawn again.
-    virtual void areaChanged(const QRect &) {}
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintColour(int role, OleColor colour);
-    // Lightweight controls make their own click out of press and release.
+    // Labels and images make their own click out of press and release.
     virtual bool synthesisesClick() const { return false; }
 
     QWidget *m_widget;
@@ -200,17 +177,14 @@ private:
     bool m_armed = false;
 };
 
-// A label has no window of its own: its container draws it and hands it the
-// mouse events that fall on it, as the design's labels are. It gets a window
-// that draws nothing only to show a pointer or tip of its own, or to take the
-// keyboard focus.
+// A label paints its ground, caption and border on a widget of its own.
 class Label : public Control
 {
     Q_OBJECT
 public:
     Label(Surface *container, const Design &design);
 
-    QString Caption() const { return m_caption; }
+    QString Caption() const;
     void setCaption(const QString &caption);
     OleColor BackColor() const { return m_back; }
     void setBackColor(OleColor colour);
@@ -223,30 +197,21 @@ public:
     bool isLightweight() const override { return true; }
     QFont font() const;
     Qt::Alignment alignment() const;
-    // Its window takes the keyboard focus as the policy says.
+    bool isTransparent() const { return m_design.transparent; }
     void setFocusPolicy(Qt::FocusPolicy policy);
     // What assistive tools call it; its caption unless set.
-    QString accessibleName() const { return m_accessibleName.isEmpty() ? m_caption : m_accessibleName; }
-    void setAccessibleName(const QString &name) { m_accessibleName = name; }
+    QString accessibleName() const;
+    void setAccessibleName(const QString &name);
     // Shown, in a shown container.
     bool isShowing() const;
-    // The object that stands for it to assistive tools: its window, or itself.
-    QObject *accessibleObject();
-    // Draws it on its container, whose painter is given.
-    void paint(QPainter &painter) const;
+    // The label whose widget this is, if any.
+    static Label *of(const QObject *widget);
 
 protected:
     bool synthesisesClick() const override { return true; }
-    void areaChanged(const QRect &before) override;
 
 private:
-    void ensureWindow();
-    void tellAssistiveTools(int event);
-
-    QString m_caption;
     OleColor m_back = 0, m_fore = 0;
-    std::optional<QFont> m_font; // none: its container's
-    QString m_accessibleName;
 };
 
 class TextBox : public Control

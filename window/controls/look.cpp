@@ -49,7 +49,9 @@ QPalette classicPalette()
         {QPalette::ToolTipText, 0xff000000, 0xff000000},
         {QPalette::PlaceholderText, 0x80000000, 0x80000000},
     };
-    // Not a copy of the application's palette, which may hold the desktop's colours.
+    // Fusion's standard palette without a desktop theme, by hand: under a
+    // dark GTK theme Qt 6.4's Fusion hands out the theme's colours instead.
+    // Not a copy of the application's palette either, for the same reason.
     QPalette palette(QColor(0xffefefef));
     for (const Entry &entry : entries) {
         const QColor normal = QColor::fromRgba(entry.normal);
