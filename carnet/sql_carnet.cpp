@@ -52,13 +52,14 @@ bool onNetworkShare(const QString &folder)
     }
 }
 
-// Whether nothing stands at the path, or a regular file does (through symbolic links).
+// Whether nothing stands at the path, or a regular file does (through symbolic
+// links). A path that cannot be reached is left for the folder's creation to tell.
 bool absentOrRegular(const QString &file)
 {
     const QByteArray path = QFile::encodeName(file);
     struct stat entry;
     if (lstat(path.constData(), &entry) != 0)
-        return errno == ENOENT;
+        return true;
     return stat(path.constData(), &entry) == 0 && S_ISREG(entry.st_mode);
 }
 
@@ -338,8 +339,6 @@ bool SqlCarnet::write(Failure &failure)
         }
     }
     m_pending.clear();
-    if (m_reported != Failure::None && m_reported != Failure::Corrupt)
-        report(QStringLiteral("carnet de nouveau enregistré (%1)").arg(shown(m_file)));
     m_reported = Failure::None;
     return true;
 }
