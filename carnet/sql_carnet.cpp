@@ -123,6 +123,9 @@ void SqlCarnet::gameEnded(Outcome outcome)
     add({Step::End, m_openGame, now(), {}, QString::fromLatin1(issueOf(outcome))});
     m_openGame = -1;
     writePending();
+    // Copied into the file between games, so that no answer waits for it.
+    if (m_open && m_pending.empty())
+        QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
 void SqlCarnet::close()
@@ -234,6 +237,8 @@ SqlCarnet::Failure SqlCarnet::prepareSchema()
         return failure;
     // In WAL, a commit that reached the file survives the program being killed without a sync of its own.
     if (!run(network ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL")))
+        return failure;
+    if (!network && !run(QStringLiteral("PRAGMA wal_autocheckpoint=0")))
         return failure;
     if (!run(QStringLiteral("BEGIN IMMEDIATE")))
         return failure;
