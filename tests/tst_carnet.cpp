@@ -394,6 +394,10 @@ private slots:
             const int acknowledged = acks.isEmpty() ? 0 : acks.last().toInt();
             Connection db(file);
             QCOMPARE(db.value("PRAGMA integrity_check"), QString("ok"));
+            if (db.value("SELECT count(*) FROM sqlite_master WHERE name = 'reponse'") == "0") {
+                QCOMPARE(acknowledged, 0); // killed before the tables were made
+                continue;
+            }
             const QStringList counts = db.rows("SELECT count(*), count(DISTINCT duree_ms), coalesce(max(duree_ms), 0) FROM reponse");
             const QStringList figures = counts.value(0).split('|');
             QCOMPARE(figures.size(), 3);
