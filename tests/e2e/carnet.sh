@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A short game played by clicks in the real window, then quit: the carnet
 # file holds exactly its answers, with the factors as the screen showed them,
-# and its game, read back with the sqlite3 program.
+# and its game, read back with the sqlite3 program. Then the school's
+# settings: a class folder with the login name in it, and the carnet off.
 #
 # usage: carnet.sh PATH/TO/chiffrelune BUILD_DIR
 
@@ -60,5 +61,39 @@ check "and their one game, ended as quit" "it holds: $games" [ "$games" = $'1|1|
 dates=$(sqlite3 "$carnet" "SELECT count(*) FROM reponse WHERE date GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-5][0-9].[0-9][0-9][0-9]Z' AND duree_ms >= 0" 2>&1)
 check "each answer has its UTC date and its time" "$dates of 3" [ "$dates" = 3 ]
 check "the program said nothing on standard error" "$(cat "$out/app.log")" [ ! -s "$out/app.log" ]
+
+# one_answer: a new run, "No Stress", "Commencer" and one right answer.
+one_answer() {
+    start_app
+    poll 10 painted || fatal "the grid is painted" "cell 0 is $(cell_hex "$out/startup.png" 0)"
+    click_at 184 112
+    click_at "${start_button[@]}"
+    poll 5 question_shown || fatal "\"Commencer\" starts a game" "see $out/question.png"
+    type_into "${left_box[@]}" 2
+    type_into "${right_box[@]}" 5
+    click_cell 10
+    sleep 0.5
+}
+stop_app() {
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=''
+}
+
+mkdir -p "$work/xdg"
+printf '[carnet]\ndossier=%s/classe/%%u\n' "$work" >"$work/xdg/chiffrelune.ini"
+one_answer
+class_carnet=$work/classe/$(id -un)/carnet.sqlite
+written=$(sqlite3 "$class_carnet" "SELECT premier, second, reponse, juste FROM reponse" 2>&1)
+check "dossier=…/%u: the answer is in the class folder, while the game goes on" "it holds: $written" [ "$written" = "2|5|10|1" ]
+stop_app
+
+printf '[carnet]\ndossier=%s/classe/%%u\nactif=0\n' "$work" >"$work/xdg/chiffrelune.ini"
+one_answer
+check "actif=0: nothing more is recorded" "$(sqlite3 "$class_carnet" "SELECT count(*) FROM reponse" 2>&1) answers" \
+    [ "$(sqlite3 "$class_carnet" "SELECT count(*) FROM reponse")" = 1 ]
+check "actif=0: nor in the default place" "$(sqlite3 "$carnet" "SELECT count(*) FROM reponse" 2>&1) answers" \
+    [ "$(sqlite3 "$carnet" "SELECT count(*) FROM reponse")" = 3 ]
+stop_app
 
 finish
