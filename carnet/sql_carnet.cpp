@@ -3,12 +3,12 @@
 
 #include "carnet/sql_carnet.h"
 
+#include "carnet/logging.h"
 #include "carnet/schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -134,6 +134,8 @@ void SqlCarnet::close()
     if (!m_pending.empty() && !m_refused)
         report(QStringLiteral("carnet : %1 enregistrement(s) non écrit(s) à la fin du jeu (%2)").arg(m_pending.size()).arg(shown(m_file)));
     m_pending.clear();
+    m_games.clear();
+    m_rows.clear();
     closeConnection();
 }
 
