@@ -430,7 +430,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, enabled);
         QTemporaryDir data;
-        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        const std::optional<QByteArray> saved = qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
         MemoryStore store;
         if (!dossier.isEmpty())
@@ -438,7 +438,10 @@ private slots:
         if (!actif.isEmpty())
             store.values["chiffrelune/carnet/actif"] = actif;
         const CarnetLocation location = CarnetLocation::from(store, "chiffrelune");
-        qputenv("XDG_DATA_HOME", saved);
+        if (saved)
+            qputenv("XDG_DATA_HOME", *saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
         QCOMPARE(location.file, QString(file).replace("$DATA", data.path()));
         QCOMPARE(location.enabled, enabled);
         QVERIFY(!loginName().isEmpty());
@@ -520,6 +523,34 @@ private slots:
                                             "end 2",
                                             "answer 3 X 4 = 12 right 500ms Rapide " + settings,
                                             "end 3"}));
+    }
+
+    // A win or a loss ends the game at its last answer, once; "Recommencer" begins the next.
+    void endings_data()
+    {
+        QTest::addColumn<bool>("win");
+        QTest::newRow("won") << true;
+        QTest::newRow("lost") << false;
+    }
+    void endings()
+    {
+        QFETCH(bool, win);
+        RecordingCarnet carnet;
+        GameFixture game;
+        game.carnet = &carnet;
+        game.form = std::make_unique<Form1>(game.services());
+        Form1 &f = game.load();
+        startPlaying(f);
+        carnet.calls.clear();
+        for (int i = 0; i < 10; ++i)
+            f.R_Click(qint16(win ? product(f) : (product(f) + 1) % 110));
+        QCOMPARE(carnet.calls.size(), 12);
+        QCOMPARE(carnet.calls.mid(0, 10).filter(win ? "right" : "wrong").size(), 10);
+        // The ending comes before the timer's stop, which then ends no game.
+        QCOMPARE(carnet.calls.mid(10), (QStringList{win ? "end 0" : "end 1", "end 2"}));
+        carnet.calls.clear();
+        f.Command4_Click();
+        QCOMPARE(carnet.calls, QStringList{"start 10 0-10 eviter"});
     }
 };
 
