@@ -16,6 +16,7 @@ void Form1::R_Click(qint16 Index)
     }
     FraR->setVisible(false);
     SetLock(true);
+    recordAnswer(Index);
     if (LeadingNumber(Text1->Text()) * LeadingNumber(Text2->Text()) == Index) {
         BR = BR + 1;
     } else {

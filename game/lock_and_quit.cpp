@@ -34,10 +34,12 @@ void Form1::Picture2_MouseDown(int, int Shift, float, float)
 void Form1::closeEvent(QCloseEvent *event)
 {
     // The lock exists so that the program cannot be quit during play.
-    if (m_locked)
+    if (m_locked) {
         event->ignore();
-    else
+    } else {
+        recordGameEnd(Carnet::Outcome::Quit);
         event->accept();
+    }
 }
 
 void Form1::Command1_Click()

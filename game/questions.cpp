@@ -32,4 +32,5 @@ void Form1::NewQuestion()
         Text2->setLeft(2835);
     }
     oldRep = Int16::from(LeadingNumber(Text1->Text()) * LeadingNumber(Text2->Text()));
+    noteQuestionShown();
 }

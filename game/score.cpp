@@ -22,6 +22,7 @@ void Form1::UpdateScore()
 
         if (BR >= MAX) {
             Label7->setCaption("Tu as gagné !");
+            recordGameEnd(Carnet::Outcome::Won);
             FrPoke->setVisible(true);
             SetLock(false);
             BR = 0;
@@ -34,6 +35,7 @@ void Form1::UpdateScore()
         }
         if (MR >= MAX) {
             Label7->setCaption("T'as perdu !!!");
+            recordGameEnd(Carnet::Outcome::Lost);
             BR = 0;
             MR = 0;
             Timer1->setEnabled(true);

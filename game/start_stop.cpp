@@ -15,6 +15,7 @@ void Form1::Command2_Click()
     setIntervalFromSpeed();
     Timer1->setEnabled(!Timer1->Enabled());
     Command2->setCaption(Timer1->Enabled() ? "Arreter" : "Commencer");
+    recordStartOrStop();
     FraR->setVisible(false);
     if (Option2(2).Value())
         Fraconf->setVisible(false);
@@ -26,6 +27,7 @@ void Form1::Command4_Click()
     NewQuestion();
     FraR->setVisible(false);
     Timer1->setEnabled(true);
+    recordGameStart();
     Command4->setVisible(false);
 }
 

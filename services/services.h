@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Carnet;
 class Clock;
 class LinkOpener;
 class RandomSource;
@@ -22,6 +23,8 @@ struct Services
     SettingsStore *settings = nullptr;
     WindowStacker *stacker = nullptr;
     LinkOpener *links = nullptr;
+    // The child's record; null records nothing.
+    Carnet *carnet = nullptr;
     // The executable's file name without extension, read afresh at each call.
     std::function<QString()> appName;
     // Ends the program with an exit status.

@@ -7,6 +7,7 @@
 // draws chosen by the test, a store in memory, and recorders for the window
 // stacking and the links.
 
+#include "carnet/carnet.h"
 #include "services/clock.h"
 #include "services/links.h"
 #include "services/random_source.h"
@@ -154,6 +155,7 @@ struct GameFixture
     MemoryStore store;
     RecordingStacker stacker;
     RecordingOpener opener;
+    Carnet *carnet = nullptr;
     QString name = QStringLiteral("chiffrelune");
     int endedWith = -1;
     std::unique_ptr<Form1> form;
@@ -168,6 +170,7 @@ struct GameFixture
         services.settings = &store;
         services.stacker = &stacker;
         services.links = &opener;
+        services.carnet = carnet;
         services.appName = [this] { return name; };
         services.endProgram = [this](int status) { endedWith = status; };
         return services;
@@ -184,4 +187,23 @@ struct GameFixture
         return *form;
     }
     Form1 *operator->() { return form.get(); }
+};
+
+// Every call the game makes to its carnet, as text.
+class RecordingCarnet : public Carnet
+{
+public:
+    QStringList calls;
+    static QString text(const Game &g)
+    {
+        return QStringLiteral("%1 %2-%3%4").arg(g.goal).arg(g.tableMin).arg(g.tableMax).arg(g.avoid ? " eviter" : "");
+    }
+    void gameStarted(const Game &game) override { calls << "start " + text(game); }
+    void answerJudged(const Game &game, const Answer &a) override
+    {
+        calls << QStringLiteral("answer %1 X %2 = %3 %4 %5ms %6 (%7)")
+                     .arg(a.first).arg(a.second).arg(a.cell ? QString::number(*a.cell) : QStringLiteral("-"))
+                     .arg(a.right ? "right" : "wrong").arg(a.durationMs).arg(a.speed, text(game));
+    }
+    void gameEnded(Outcome outcome) override { calls << QStringLiteral("end %1").arg(int(outcome)); }
 };

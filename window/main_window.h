@@ -7,6 +7,7 @@
 // through which the game acts on them. The handlers are defined in the rooms
 // of their subsystems (game/ and window/), each file saying so in its first line.
 
+#include "carnet/carnet.h"
 #include "common/version.h"
 #include "game/game_state.h"
 #include "services/services.h"
@@ -138,11 +139,19 @@ private:
     void setTabOrder();
     // The speed option's interval: tested in the order Rapide, Lent, No Stress (game/start_stop.cpp).
     void setIntervalFromSpeed();
+    // Reports to the carnet, each a step of a handler.
+    Carnet::Game carnetGame();
+    void noteQuestionShown();
+    void recordStartOrStop();
+    void recordGameStart();
+    void recordAnswer(qint16 Index);
+    void recordGameEnd(Carnet::Outcome outcome);
     QString appName() const { return m_services.appName(); }
 
     Services m_services;
     ctl::Surface m_surface;
     bool m_locked = false;
+    double m_questionShownAt = 0; // monotonic seconds
     KeyboardPlay *m_keyboard = nullptr;
     ScreenReaderView *m_screenReader = nullptr;
     StaleInput *m_staleInput = nullptr;

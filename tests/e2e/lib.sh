@@ -167,7 +167,7 @@ start_app() {
     printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$work/bin/xdg-open"
     chmod +x "$work/bin/xdg-open"
     mkdir -p "$work/xdg"
-    env PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" XDG_RUNTIME_DIR="$work/runtime" "$@" \
+    env PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" "$@" \
         "$app" >"$out/app.log" 2>&1 &
     app_pid=$!
     launched=$EPOCHREALTIME

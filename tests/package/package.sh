@@ -59,8 +59,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 check "Section games, its executable under /usr/games" "Section: $(field Section)" [ "$(field Section)" = games ]
 depends=$(field Depends)
 computed() { grep -q 'libqt6widgets6 (>= ' <<<"$depends" && grep -q 'libc6 (>= ' <<<"$depends" &&
+    grep -q 'libqt6sql6 (>= ' <<<"$depends" && grep -q 'libqt6sql6-sqlite' <<<"$depends" &&
     grep -q 'fonts-liberation' <<<"$depends" && grep -q 'fonts-dejavu-core' <<<"$depends"; }
-check "dependencies computed by dpkg-shlibdeps, and the faces" "Depends: $depends" computed
+check "dependencies computed by dpkg-shlibdeps, the faces and the SQLite driver" "Depends: $depends" computed
 check "Version $version" "Version: $(field Version)" [ "$(field Version)" = "$version" ]
 check "xdg-utils recommended, for the help's links" "Recommends: $(field Recommends)" [ "$(field Recommends)" = xdg-utils ]
 for package in "$deb" "$ddeb"; do

@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// The carnet's tables, as PRAGMA user_version numbers them. Version 1 had no
+// speed and no index on the date.
+
+inline constexpr int CarnetSchemaVersion = 2;
+
+inline constexpr const char *CarnetSchemaV1[] = {
+    "CREATE TABLE partie ("
+    " id INTEGER PRIMARY KEY,"
+    " debut TEXT NOT NULL,"
+    " fin TEXT,"
+    " issue TEXT,"
+    " objectif INTEGER NOT NULL,"
+    " table_min INTEGER NOT NULL,"
+    " table_max INTEGER NOT NULL,"
+    " eviter INTEGER NOT NULL)",
+    "CREATE TABLE reponse ("
+    " id INTEGER PRIMARY KEY,"
+    " partie INTEGER NOT NULL REFERENCES partie(id),"
+    " date TEXT NOT NULL,"
+    " premier NUMERIC NOT NULL,"
+    " second NUMERIC NOT NULL,"
+    " reponse INTEGER,"
+    " juste INTEGER NOT NULL,"
+    " duree_ms INTEGER NOT NULL)",
+};
+
+// From version 1 to 2.
+inline constexpr const char *CarnetMigrationTo2[] = {
+    "ALTER TABLE reponse ADD COLUMN vitesse TEXT NOT NULL DEFAULT ''",
+    "CREATE INDEX reponse_date ON reponse(date)",
+};

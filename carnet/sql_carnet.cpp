@@ -1,0 +1,432 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "carnet/sql_carnet.h"
+
+#include "carnet/logging.h"
+#include "carnet/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+Q_LOGGING_CATEGORY(lcCarnet, "chiffrelune.carnet")
+
+namespace {
+
+// Short: while another copy of the game holds the file, each answer waits this long at most.
+constexpr int BusyTimeoutMs = 30;
+
+void report(const QString &text)
+{
+    qCWarning(lcCarnet, "%s", qPrintable(text));
+}
+
+QString shown(const QString &file)
+{
+    return QDir::toNativeSeparators(file);
+}
+
+// WAL needs shared memory between the copies that open the file, which
+// network file systems do not give.
+bool onNetworkShare(const QString &folder)
+{
+    struct statfs fs;
+    if (statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    switch (quint32(fs.f_type)) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether nothing stands at the path, or a regular file does (through symbolic
+// links). A path that cannot be reached is left for the folder's creation to tell.
+bool absentOrRegular(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat entry;
+    if (lstat(path.constData(), &entry) != 0)
+        return true;
+    return stat(path.constData(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+const char *issueOf(Carnet::Outcome outcome)
+{
+    switch (outcome) {
+    case Carnet::Outcome::Won:
+        return "gagnee";
+    case Carnet::Outcome::Lost:
+        return "perdue";
+    case Carnet::Outcome::Stopped:
+        return "arretee";
+    case Carnet::Outcome::Quit:
+        break;
+    }
+    return "quittee";
+}
+
+} // namespace
+
+SqlCarnet::SqlCarnet(const QString &file, Now now)
+    : m_file(file), m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTimeUtc(); })),
+      m_connection(QStringLiteral("carnet-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+SqlCarnet::~SqlCarnet()
+{
+    close();
+}
+
+void SqlCarnet::gameStarted(const Game &game)
+{
+    if (m_openGame >= 0)
+        add({Step::End, m_openGame, now(), {}, QString::fromLatin1(issueOf(Outcome::Stopped))});
+    openGame(game);
+    writePending();
+}
+
+void SqlCarnet::answerJudged(const Game &game, const Answer &answer)
+{
+    if (m_openGame < 0)
+        openGame(game);
+    add({Step::Answer, m_openGame, now(), answer});
+    writePending();
+}
+
+void SqlCarnet::openGame(const Game &game)
+{
+    m_openGame = m_nextGame++;
+    if (m_refused)
+        return;
+    m_games.insert(m_openGame, {now(), game});
+    add({Step::Start, m_openGame, {}});
+}
+
+void SqlCarnet::gameEnded(Outcome outcome)
+{
+    if (m_openGame < 0)
+        return;
+    add({Step::End, m_openGame, now(), {}, QString::fromLatin1(issueOf(outcome))});
+    m_openGame = -1;
+    writePending();
+    // Copied into the file between games, so that no answer waits for it.
+    if (m_open && m_pending.empty())
+        QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+void SqlCarnet::close()
+{
+    gameEnded(Outcome::Quit);
+    if (!m_pending.empty() && !m_refused)
+        report(QStringLiteral("carnet : %1 enregistrement(s) non écrit(s) à la fin du jeu (%2)").arg(m_pending.size()).arg(shown(m_file)));
+    m_pending.clear();
+    m_games.clear();
+    m_rows.clear();
+    closeConnection();
+}
+
+void SqlCarnet::add(Step step)
+{
+    if (!m_refused)
+        m_pending.push_back(std::move(step));
+}
+
+QString SqlCarnet::now() const
+{
+    return m_now().toUTC().toString(Qt::ISODateWithMs);
+}
+
+void SqlCarnet::writePending()
+{
+    if (m_pending.empty() || !open())
+        return;
+    Failure failure = Failure::None;
+    if (write(failure))
+        return;
+    // A file found corrupt while writing: its games start again in a new file.
+    if (failure == Failure::Corrupt && moveAside() && open())
+        write(failure);
+}
+
+bool SqlCarnet::open()
+{
+    if (m_open)
+        return true;
+    // A corrupt file is moved aside once, and a new one started in its place.
+    for (int attempt = 0; attempt < 2 && !m_refused; ++attempt) {
+        const Failure failure = openOnce();
+        if (failure == Failure::None)
+            return true;
+        closeConnection();
+        if (failure != Failure::Corrupt || !moveAside())
+            return false;
+    }
+    return false;
+}
+
+SqlCarnet::Failure SqlCarnet::openOnce()
+{
+    // Opening a FIFO would wait for a writer, a device may never end.
+    if (!absentOrRegular(m_file)) {
+        refuse(QStringLiteral("carnet ignoré, ce n'est pas un fichier ordinaire (%1)").arg(shown(m_file)));
+        return Failure::Refused;
+    }
+    const QString folder = QFileInfo(m_file).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (m_reported != Failure::NotWritable)
+            report(QStringLiteral("carnet non enregistré, dossier impossible à créer (%1)").arg(shown(folder)));
+        m_reported = Failure::NotWritable;
+        return Failure::NotWritable;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        m_added = true;
+        db.setDatabaseName(m_file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!db.open())
+            return failed(db.lastError());
+    }
+    m_open = true;
+    return prepareSchema();
+}
+
+SqlCarnet::Failure SqlCarnet::prepareSchema()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    Failure failure = Failure::None;
+    auto run = [&](const QString &sql) {
+        if (query.exec(sql))
+            return true;
+        failure = failed(query.lastError());
+        return false;
+    };
+    auto version = [&]() -> int {
+        if (!run(QStringLiteral("PRAGMA user_version")))
+            return -1;
+        if (!query.next()) {
+            failure = Failure::Other;
+            return -1;
+        }
+        return query.value(0).toInt();
+    };
+    auto newer = [&](int found) {
+        refuse(QStringLiteral("carnet d'une version plus récente du jeu (%1) : lu seulement, rien n'y est écrit (%2)").arg(found).arg(shown(m_file)));
+        return Failure::Refused;
+    };
+    // Read before anything is changed: a newer file is not even switched to WAL.
+    const int found = version();
+    if (found < 0)
+        return failure;
+    if (found > CarnetSchemaVersion)
+        return newer(found);
+    const bool network = onNetworkShare(QFileInfo(m_file).absolutePath());
+    if (!run(network ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL")))
+        return failure;
+    // In WAL, a commit that reached the file survives the program being killed without a sync of its own.
+    if (!run(network ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL")))
+        return failure;
+    if (!network && !run(QStringLiteral("PRAGMA wal_autocheckpoint=0")))
+        return failure;
+    if (!run(QStringLiteral("BEGIN IMMEDIATE")))
+        return failure;
+    const int current = version(); // another copy may have created or upgraded it meanwhile
+    bool done = current >= 0;
+    if (current > CarnetSchemaVersion) {
+        query.exec(QStringLiteral("ROLLBACK"));
+        return newer(current);
+    }
+    if (done && current == 0)
+        for (const char *sql : CarnetSchemaV1)
+            done = done && run(QString::fromLatin1(sql));
+    if (done && current < 2) {
+        for (const char *sql : CarnetMigrationTo2)
+            done = done && run(QString::fromLatin1(sql));
+        done = done && run(QStringLiteral("PRAGMA user_version = %1").arg(CarnetSchemaVersion));
+    }
+    done = done && run(QStringLiteral("COMMIT"));
+    if (!done) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return failure == Failure::None ? Failure::Other : failure;
+    }
+    m_insertGame = std::make_unique<QSqlQuery>(db);
+    m_insertAnswer = std::make_unique<QSqlQuery>(db);
+    m_endGame = std::make_unique<QSqlQuery>(db);
+    for (auto [query, sql] : {std::pair{m_insertGame.get(), "INSERT INTO partie (debut, objectif, table_min, table_max, eviter) VALUES (?, ?, ?, ?, ?)"},
+                              std::pair{m_insertAnswer.get(), "INSERT INTO reponse (partie, date, premier, second, reponse, juste, duree_ms, vitesse)"
+                                                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"},
+                              std::pair{m_endGame.get(), "UPDATE partie SET fin = ?, issue = ? WHERE id = ?"}}) {
+        if (!query->prepare(QString::fromLatin1(sql)))
+            return failed(query->lastError());
+    }
+    return Failure::None;
+}
+
+bool SqlCarnet::write(Failure &failure)
+{
+    QSqlQuery control(QSqlDatabase::database(m_connection, false));
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        failure = failed(control.lastError());
+        return false;
+    }
+    QHash<int, qint64> rows = m_rows;
+    auto rowOf = [&](int game) -> std::optional<qint64> {
+        if (const auto found = rows.constFind(game); found != rows.cend())
+            return *found;
+        const GameRow &row = m_games[game];
+        m_insertGame->addBindValue(row.start);
+        m_insertGame->addBindValue(row.game.goal);
+        m_insertGame->addBindValue(row.game.tableMin);
+        m_insertGame->addBindValue(row.game.tableMax);
+        m_insertGame->addBindValue(row.game.avoid ? 1 : 0);
+        if (!m_insertGame->exec())
+            return std::nullopt;
+        const qint64 id = m_insertGame->lastInsertId().toLongLong();
+        rows.insert(game, id);
+        return id;
+    };
+    const QSqlQuery *failing = nullptr;
+    for (const Step &step : m_pending) {
+        const std::optional<qint64> row = rowOf(step.game);
+        if (!row) {
+            failing = m_insertGame.get();
+            break;
+        }
+        if (step.kind == Step::Answer) {
+            const Carnet::Answer &a = step.answer;
+            m_insertAnswer->addBindValue(*row);
+            m_insertAnswer->addBindValue(step.date);
+            m_insertAnswer->addBindValue(a.first);
+            m_insertAnswer->addBindValue(a.second);
+            m_insertAnswer->addBindValue(a.cell ? QVariant(*a.cell) : QVariant(QMetaType::fromType<int>()));
+            m_insertAnswer->addBindValue(a.right ? 1 : 0);
+            m_insertAnswer->addBindValue(a.durationMs);
+            m_insertAnswer->addBindValue(a.speed);
+            if (!m_insertAnswer->exec()) {
+                failing = m_insertAnswer.get();
+                break;
+            }
+        } else if (step.kind == Step::End) {
+            m_endGame->addBindValue(step.date);
+            m_endGame->addBindValue(step.issue);
+            m_endGame->addBindValue(*row);
+            if (!m_endGame->exec()) {
+                failing = m_endGame.get();
+                break;
+            }
+        }
+    }
+    if (!failing && !control.exec(QStringLiteral("COMMIT")))
+        failing = &control;
+    if (failing) {
+        const QSqlError error = failing->lastError();
+        QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("ROLLBACK"));
+        failure = failed(error);
+        return false;
+    }
+    m_rows = rows;
+    for (const Step &step : m_pending) {
+        if (step.kind == Step::End) {
+            m_games.remove(step.game);
+            m_rows.remove(step.game);
+        }
+    }
+    m_pending.clear();
+    m_reported = Failure::None;
+    return true;
+}
+
+SqlCarnet::Failure SqlCarnet::failed(const QSqlError &error)
+{
+    Failure failure = Failure::Other;
+    QString what;
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        failure = Failure::Busy;
+        what = QStringLiteral("occupé par une autre copie du jeu, les réponses sont gardées pour la suivante");
+        break;
+    case 13: // SQLITE_FULL
+        failure = Failure::DiskFull;
+        what = QStringLiteral("disque plein, les réponses sont gardées pour la suivante");
+        break;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return Failure::Corrupt; // moveAside() tells it
+    case 1: // SQLITE_ERROR: for one, a file of our version that lacks our tables
+        what = QStringLiteral("fichier inattendu : ") + error.text();
+        break;
+    case 3:  // SQLITE_PERM
+    case 8:  // SQLITE_READONLY
+    case 14: // SQLITE_CANTOPEN
+        failure = Failure::NotWritable;
+        what = QStringLiteral("dossier ou fichier impossible à écrire");
+        break;
+    default:
+        what = error.text();
+        break;
+    }
+    if (m_reported != failure)
+        report(QStringLiteral("carnet non enregistré, %1 (%2)").arg(what, shown(m_file)));
+    m_reported = failure;
+    return failure;
+}
+
+bool SqlCarnet::moveAside()
+{
+    closeConnection();
+    const QString stamp = m_now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = m_file + QStringLiteral(".corrompu-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = m_file + QStringLiteral(".corrompu-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(m_file, aside)) {
+        if (m_reported != Failure::Corrupt)
+            report(QStringLiteral("carnet endommagé et impossible à mettre de côté, rien n'est enregistré (%1)").arg(shown(m_file)));
+        m_reported = Failure::Corrupt;
+        return false;
+    }
+    // Its journal goes with it: left here, it would be played into the new file.
+    for (const char *suffix : {"-wal", "-journal"})
+        if (QFileInfo::exists(m_file + QLatin1String(suffix)))
+            QFile::rename(m_file + QLatin1String(suffix), aside + QLatin1String(suffix));
+    QFile::remove(m_file + QStringLiteral("-shm"));
+    report(QStringLiteral("carnet endommagé, mis de côté sous %1 ; un nouveau est commencé").arg(shown(aside)));
+    m_reported = Failure::Corrupt;
+    m_rows.clear();
+    return true;
+}
+
+void SqlCarnet::closeConnection()
+{
+    m_insertGame.reset();
+    m_insertAnswer.reset();
+    m_endGame.reset();
+    if (m_added) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_added = false;
+    m_open = false;
+}
+
+void SqlCarnet::refuse(const QString &why)
+{
+    report(why);
+    m_refused = true;
+    m_pending.clear();
+    m_games.clear();
+}

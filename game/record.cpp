@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Form1's reports to the carnet: a game begun, an answer judged, a game ended.
+// A game begins when the timer is started, or with an answer judged while none
+// is open (after "Arreter", or after a loss); it ends with a win, a loss, the
+// timer stopped, or the window closed.
+
+#include "window/main_window.h"
+
+#include "services/clock.h"
+
+#include <QtMath>
+
+Carnet::Game Form1::carnetGame()
+{
+    return {.goal = MAX.value(), .tableMin = LimiteB.value(), .tableMax = Limite.value() - 1, .avoid = Check1->Value() == 1};
+}
+
+void Form1::noteQuestionShown()
+{
+    m_questionShownAt = m_services.clock->monotonicSeconds();
+}
+
+void Form1::recordStartOrStop()
+{
+    if (Timer1->Enabled())
+        recordGameStart();
+    else
+        recordGameEnd(Carnet::Outcome::Stopped);
+}
+
+void Form1::recordGameStart()
+{
+    // A question drawn while the panel stood in front of it shows only now.
+    noteQuestionShown();
+    if (m_services.carnet)
+        m_services.carnet->gameStarted(carnetGame());
+}
+
+void Form1::recordAnswer(qint16 Index)
+{
+    if (!m_services.carnet)
+        return;
+    const double text1 = LeadingNumber(Text1->Text()), text2 = LeadingNumber(Text2->Text());
+    const bool text1Left = Text1->Left() <= Text2->Left();
+    QString speed;
+    for (qint16 i = 0; i <= 2; ++i)
+        if (Option2(i).Value())
+            speed = Option2(i).Caption().trimmed();
+    Carnet::Answer answer;
+    answer.first = text1Left ? text1 : text2;
+    answer.second = text1Left ? text2 : text1;
+    if (Index != TimeOut)
+        answer.cell = Index;
+    answer.right = text1 * text2 == Index;
+    answer.durationMs = qMax<qint64>(0, qRound64((m_services.clock->monotonicSeconds() - m_questionShownAt) * 1000));
+    answer.speed = speed;
+    m_services.carnet->answerJudged(carnetGame(), answer);
+}
+
+void Form1::recordGameEnd(Carnet::Outcome outcome)
+{
+    if (m_services.carnet)
+        m_services.carnet->gameEnded(outcome);
+}

@@ -1,0 +1,97 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What recording an answer costs the game: each answer is written, in a
+// transaction of its own, while the child waits for the next question.
+// usage: bench_carnet [FOLDER [ANSWERS]] (a temporary folder on /tmp by default)
+
+#include "carnet/sql_carnet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double percentile(std::vector<double> sorted, double p)
+{
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
+}
+
+void print(const char *what, const std::vector<double> &ms)
+{
+    std::printf("%-48s median %.3f ms, 90%% %.3f ms, 99%% %.3f ms, max %.3f ms (%zu times)\n", what, percentile(ms, 0.5),
+                percentile(ms, 0.9), percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()), ms.size());
+}
+
+std::vector<double> ends;
+
+std::vector<double> record(SqlCarnet &carnet, int answers)
+{
+    const Carnet::Game game{.goal = 50, .tableMin = 0, .tableMax = 10, .avoid = false};
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    for (int i = 0; i < answers; ++i) {
+        const int a = i % 11, b = (i / 11) % 11;
+        if (i % 60 == 0) {
+            timer.start();
+            carnet.gameEnded(Carnet::Outcome::Won);
+            ends.push_back(double(timer.nsecsElapsed()) / 1e6);
+            carnet.gameStarted(game);
+        }
+        timer.start();
+        carnet.answerJudged(game, {.first = double(a), .second = double(b), .cell = (a * b + i % 3) % 110,
+                                   .right = i % 3 == 0, .durationMs = 1000 + i % 2000, .speed = QStringLiteral("Lent")});
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const int answers = argc > 2 ? atoi(argv[2]) : 5000;
+    const QString file = QDir(folder).filePath(QStringLiteral("bench-carnet.sqlite"));
+    QFile::remove(file);
+    std::printf("carnet %s\n", qPrintable(file));
+    {
+        SqlCarnet carnet(file);
+        QElapsedTimer timer;
+        timer.start();
+        carnet.gameStarted({.goal = 50, .tableMin = 0, .tableMax = 10, .avoid = false});
+        std::printf("%-48s %.3f ms\n", "first game (driver loaded, file created)", double(timer.nsecsElapsed()) / 1e6);
+        print("an answer recorded", record(carnet, answers));
+        // A teacher's class view reading the file meanwhile: no lock of its own in WAL.
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            reader.setDatabaseName(file);
+            reader.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            reader.open();
+            QSqlQuery query(reader);
+            query.exec(QStringLiteral("BEGIN"));
+            query.exec(QStringLiteral("SELECT count(*) FROM reponse"));
+            query.next();
+            print("an answer recorded while a reader reads", record(carnet, answers / 5));
+            query.exec(QStringLiteral("COMMIT"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+        carnet.close();
+    }
+    print("a game ended (its answers copied into the file)", ends);
+    std::printf("file size %.1f KiB\n", double(QFileInfo(file).size()) / 1024);
+    QFile::remove(file);
+    return 0;
+}

@@ -1,0 +1,558 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The carnet in a real SQLite file: what games leave in it, the first schema
+// brought forward, the failures that must leave the game playing, kills while
+// it writes, and where the school's settings put it.
+
+#include "carnet/location.h"
+#include "carnet/schema.h"
+#include "carnet/sql_carnet.h"
+#include "fakes.h"
+#include "mouse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+const Carnet::Game Goal10{.goal = 10, .tableMin = 2, .tableMax = 9, .avoid = true};
+
+Carnet::Answer answer(double first, double second, std::optional<int> cell, qint64 ms = 1500, const QString &speed = "Lent")
+{
+    return {.first = first, .second = second, .cell = cell, .right = cell && first * second == *cell, .durationMs = ms, .speed = speed};
+}
+
+// A connection of the test's own to the file, as another program would hold it.
+class Connection
+{
+public:
+    explicit Connection(const QString &file, bool readOnly = false)
+        : m_name("test-" + QString::number(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(readOnly ? "QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000" : "QSQLITE_BUSY_TIMEOUT=2000");
+        if (!db.open())
+            qWarning() << "cannot open" << file << db.lastError().text();
+    }
+    ~Connection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool exec(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        const bool done = query.exec(sql);
+        if (!done)
+            qWarning() << sql << query.lastError().text();
+        return done;
+    }
+    // Each row as its values joined by '|', NULL as '-'.
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        if (!query.exec(sql))
+            return {"error: " + query.lastError().text()};
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i)
+                values << (query.isNull(i) ? QString("-") : query.value(i).toString());
+            out << values.join('|');
+        }
+        return out;
+    }
+    QString value(const QString &sql) { return rows(sql).value(0); }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+};
+
+QStringList rowsOf(const QString &file, const QString &sql)
+{
+    Connection reader(file, true);
+    return reader.rows(sql);
+}
+
+void makeFirstSchema(const QString &file, const QStringList &extra = {})
+{
+    Connection db(file);
+    for (const char *sql : CarnetSchemaV1)
+        db.exec(sql);
+    db.exec("INSERT INTO partie VALUES (1, '2025-01-02T03:04:05.006Z', '2025-01-02T03:05:00.000Z', 'gagnee', 10, 0, 10, 0)");
+    db.exec("INSERT INTO reponse VALUES (1, 1, '2025-01-02T03:04:06.000Z', 3, 4, 12, 1, 900)");
+    for (const QString &sql : extra)
+        db.exec(sql);
+    db.exec("PRAGMA user_version = 1");
+}
+
+// A regular file's bytes; nothing else is opened (a FIFO would wait for a writer).
+QByteArray bytesOf(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return "(not a regular file)";
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// As root, the permissions of a folder stop nobody: the effective
+// capabilities that override them are dropped while this lives.
+class WithoutOverride
+{
+public:
+    WithoutOverride()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutOverride()
+    {
+        if (m_dropped)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_dropped = false;
+};
+
+} // namespace
+
+class TestCarnet : public QObject
+{
+    Q_OBJECT
+
+    QDateTime m_now;
+    SqlCarnet::Now clock()
+    {
+        return [this] { return m_now; };
+    }
+    void tick(int ms) { m_now = m_now.addMSecs(ms); }
+
+private slots:
+    void init() { m_now = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 8), Qt::UTC); }
+
+    // ---- what is written
+
+    void eachAnswerAndItsGame()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("sous/dossier/carnet.sqlite");
+        {
+            SqlCarnet carnet(file, clock());
+            carnet.gameStarted(Goal10);
+            tick(1234);
+            carnet.answerJudged(Goal10, answer(7, 6, 42, 1234));
+            tick(1000);
+            carnet.answerJudged(Goal10, answer(6, 8, 54, 800, "Rapide"));
+            tick(1000);
+            carnet.answerJudged(Goal10, answer(2.5, 3, std::nullopt, 5000, "No Stress"));
+            tick(1);
+            carnet.gameEnded(Carnet::Outcome::Won);
+            // Written as it happens, not when the carnet is closed.
+            QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"3"});
+            QCOMPARE(rowsOf(file, "PRAGMA journal_mode"), QStringList{"wal"});
+        }
+        QCOMPARE(rowsOf(file, "SELECT * FROM partie"),
+                 QStringList{"1|2026-03-04T05:06:07.008Z|2026-03-04T05:06:10.243Z|gagnee|10|2|9|1"});
+        QCOMPARE(rowsOf(file, "SELECT * FROM reponse ORDER BY id"),
+                 (QStringList{"1|1|2026-03-04T05:06:08.242Z|7|6|42|1|1234|Lent",
+                              "2|1|2026-03-04T05:06:09.242Z|6|8|54|0|800|Rapide",
+                              "3|1|2026-03-04T05:06:10.242Z|2.5|3|-|0|5000|No Stress"}));
+        QCOMPARE(rowsOf(file, "PRAGMA user_version"), QStringList{"2"});
+    }
+
+    // Which row a game gets from the calls it is made of.
+    void gamesOpenAndClose()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("carnet.sqlite");
+        {
+            SqlCarnet carnet(file, clock());
+            carnet.gameEnded(Carnet::Outcome::Stopped); // none open: nothing
+            carnet.answerJudged(Goal10, answer(2, 3, 6)); // opens one
+            tick(10);
+            carnet.gameStarted({.goal = 15, .tableMin = 0, .tableMax = 10, .avoid = false}); // ends it
+            tick(10);
+            carnet.gameEnded(Carnet::Outcome::Lost);
+            carnet.gameEnded(Carnet::Outcome::Quit); // already over
+            carnet.gameStarted(Goal10); // still open when the carnet closes
+        }
+        QCOMPARE(rowsOf(file, "SELECT id, debut, fin, issue, objectif FROM partie ORDER BY id"),
+                 (QStringList{"1|2026-03-04T05:06:07.008Z|2026-03-04T05:06:07.018Z|arretee|10",
+                              "2|2026-03-04T05:06:07.018Z|2026-03-04T05:06:07.028Z|perdue|15",
+                              "3|2026-03-04T05:06:07.028Z|2026-03-04T05:06:07.028Z|quittee|10"}));
+        QCOMPARE(rowsOf(file, "SELECT partie FROM reponse"), QStringList{"1"});
+    }
+
+    // ---- the first schema
+
+    void migratesTheFirstSchema()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("carnet.sqlite");
+        makeFirstSchema(file);
+        {
+            SqlCarnet carnet(file, clock());
+            carnet.answerJudged(Goal10, answer(5, 5, 25, 700, "Rapide"));
+        }
+        QCOMPARE(rowsOf(file, "PRAGMA user_version"), QStringList{"2"});
+        QCOMPARE(rowsOf(file, "SELECT id, partie, premier, reponse, vitesse FROM reponse ORDER BY id"),
+                 (QStringList{"1|1|3|12|", "2|2|5|25|Rapide"}));
+        QCOMPARE(rowsOf(file, "SELECT name FROM sqlite_master WHERE type = 'index'"), QStringList{"reponse_date"});
+    }
+
+    // A migration that fails halfway leaves the file as it was.
+    void aFailedMigrationChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("carnet.sqlite");
+        makeFirstSchema(file, {"CREATE TABLE reponse_date (x)"}); // takes the index's name
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^carnet non enregistré, fichier inattendu"));
+        QTest::failOnWarning(QRegularExpression("."));
+        {
+            SqlCarnet carnet(file, clock());
+            carnet.answerJudged(Goal10, answer(5, 5, 25));
+            carnet.answerJudged(Goal10, answer(5, 6, 30));
+            QCOMPARE(carnet.pending(), 3);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^carnet : 4 enregistrement\\(s\\) non écrit\\(s\\)"));
+        }
+        QCOMPARE(rowsOf(file, "PRAGMA user_version"), QStringList{"1"});
+        QCOMPARE(rowsOf(file, "SELECT count(*) FROM pragma_table_info('reponse') WHERE name = 'vitesse'"), QStringList{"0"});
+        QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"1"});
+    }
+
+    // ---- failures: one line each, and the game plays on
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("writtenLater"); // once the cause is gone
+        QTest::newRow("held by another copy") << "held" << "^carnet non enregistré, occupé par une autre copie du jeu" << true;
+        QTest::newRow("read-only folder") << "read-only" << "^carnet non enregistré, dossier ou fichier impossible à écrire" << true;
+        QTest::newRow("folder under a file") << "under a file" << "^carnet non enregistré, dossier impossible à créer" << false;
+        QTest::newRow("corrupt") << "corrupt" << "^carnet endommagé, mis de côté sous .*carnet\\.sqlite\\.corrompu-\\d{8}-\\d{6} ; un nouveau est commencé$" << false;
+        QTest::newRow("FIFO") << "fifo" << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
+        QTest::newRow("device") << "device" << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
+        QTest::newRow("symbolic link loop") << "loop" << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
+        QTest::newRow("folder at the path") << "folder" << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
+        QTest::newRow("newer schema") << "newer" << "^carnet d'une version plus récente du jeu \\(3\\) : lu seulement, rien n'y est écrit" << false;
+    }
+    void failures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        QFETCH(bool, writtenLater);
+        QTemporaryDir dir;
+        QString file = dir.filePath("carnet.sqlite");
+        std::unique_ptr<Connection> holder;
+        std::unique_ptr<WithoutOverride> withoutOverride;
+        const QByteArray garbage = QByteArray("ceci n'est pas un carnet\n").repeated(400);
+        if (kind == "held") {
+            SqlCarnet(file).gameStarted(Goal10); // a carnet already there: game 1
+            holder = std::make_unique<Connection>(file);
+            QVERIFY(holder->exec("BEGIN IMMEDIATE"));
+        } else if (kind == "read-only") {
+            file = dir.filePath("classe/carnet.sqlite");
+            QVERIFY(QDir(dir.path()).mkdir("classe"));
+            QVERIFY(QFile::setPermissions(dir.filePath("classe"), QFile::ReadOwner | QFile::ExeOwner));
+            withoutOverride = std::make_unique<WithoutOverride>();
+        } else if (kind == "under a file") {
+            QFile plain(dir.filePath("classe"));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            file = dir.filePath("classe/cm1/carnet.sqlite");
+        } else if (kind == "corrupt") {
+            QFile corrupt(file);
+            QVERIFY(corrupt.open(QIODevice::WriteOnly) && corrupt.write(garbage) == garbage.size());
+        } else if (kind == "fifo") {
+            QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (kind == "device") {
+            QVERIFY(QFile::link("/dev/zero", file));
+        } else if (kind == "loop") {
+            QVERIFY(QFile::link(file, file));
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("carnet.sqlite"));
+        } else if (kind == "newer") {
+            Connection newer(file);
+            QVERIFY(newer.exec("CREATE TABLE plus_tard (x)"));
+            QVERIFY(newer.exec("PRAGMA user_version = 3"));
+        }
+        const QByteArray before = bytesOf(file);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(line));
+        QTest::failOnWarning(QRegularExpression("."));
+        SqlCarnet carnet(file, clock());
+        carnet.gameStarted(Goal10);
+        carnet.answerJudged(Goal10, answer(7, 8, 56));
+        carnet.answerJudged(Goal10, answer(7, 8, 54)); // the same failure again: no second line
+
+        if (kind == "corrupt") {
+            const QString aside = file + ".corrompu-" + m_now.toLocalTime().toString("yyyyMMdd-HHmmss");
+            QCOMPARE(bytesOf(aside), garbage);
+            QCOMPARE(rowsOf(file, "SELECT partie, reponse FROM reponse"), (QStringList{"1|56", "1|54"}));
+            return;
+        }
+        if (kind == "fifo" || kind == "device" || kind == "loop" || kind == "folder" || kind == "newer") {
+            QCOMPARE(carnet.pending(), 0); // nothing kept for a file never written
+            const QFileInfo info(file);
+            QCOMPARE(bytesOf(file), before);
+            if (kind == "fifo")
+                QVERIFY(info.exists() && !info.isFile() && !info.isDir());
+            if (kind == "newer")
+                QCOMPARE(QFileInfo::exists(file + "-wal") || QFileInfo::exists(file + "-journal"), false);
+            return;
+        }
+        QCOMPARE(carnet.pending(), 3);
+        if (!writtenLater) {
+            QCOMPARE(QFileInfo::exists(file), false);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^carnet : 4 enregistrement\\(s\\) non écrit\\(s\\) à la fin"));
+            return;
+        }
+        // The cause gone, the next answer brings the kept ones with it, each once.
+        if (kind == "held") {
+            QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"0"});
+            QVERIFY(holder->exec("COMMIT"));
+            holder.reset();
+        } else {
+            QVERIFY(!QFileInfo::exists(file));
+            withoutOverride.reset();
+            QVERIFY(QFile::setPermissions(dir.filePath("classe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        carnet.answerJudged(Goal10, answer(7, 8, 57));
+        QCOMPARE(carnet.pending(), 0);
+        const QString game = kind == "held" ? "2" : "1";
+        QCOMPARE(rowsOf(file, "SELECT partie, reponse FROM reponse ORDER BY id"),
+                 (QStringList{game + "|56", game + "|54", game + "|57"}));
+        // Nothing more appears later: what was kept is gone from memory.
+        carnet.close();
+        QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"3"});
+    }
+
+    // The disk full, on a small file system of its own in a mount namespace.
+    void diskFull()
+    {
+        if (QStandardPaths::findExecutable("unshare").isEmpty())
+            QSKIP("unshare is not installed");
+        QTemporaryDir dir;
+        QProcess writer;
+        const QString script = QStringLiteral("mount -t tmpfs -o size=64k carnet \"$1\" || exit 77; exec \"$2\" \"$1/carnet.sqlite\" 1000");
+        writer.start("unshare", {"-Urm", "sh", "-c", script, "sh", dir.path(), CARNET_WRITER});
+        QVERIFY(writer.waitForFinished(60000));
+        if (writer.exitCode() == 77)
+            QSKIP("no mount namespace here");
+        const QStringList errors = QString::fromUtf8(writer.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        const QStringList acks = QString::fromUtf8(writer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        // Every answer given back to the game: none waits for the disk.
+        QCOMPARE(acks.size(), 1000);
+        QCOMPARE(errors.filter("disque plein").size(), 1);
+        QCOMPARE(errors.filter(QRegularExpression("carnet : \\d+ enregistrement\\(s\\) non écrit\\(s\\)")).size(), 1);
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(writer.exitCode(), 1); // some were left unwritten
+    }
+
+    // ---- kill -9 while answers are written
+
+    void killedWhileWriting()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        qInfo("seed %u", seed);
+        for (int round = 0; round < 12; ++round) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath("carnet.sqlite");
+            QProcess writer;
+            writer.start(CARNET_WRITER, {file, "100000"});
+            QVERIFY(writer.waitForStarted());
+            QTest::qSleep(int(random.bounded(20, 400)));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished());
+            const QStringList acks = QString::fromUtf8(writer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            const int acknowledged = acks.isEmpty() ? 0 : acks.last().toInt();
+            Connection db(file);
+            QCOMPARE(db.value("PRAGMA integrity_check"), QString("ok"));
+            if (db.value("SELECT count(*) FROM sqlite_master WHERE name = 'reponse'") == "0") {
+                QCOMPARE(acknowledged, 0); // killed before the tables were made
+                continue;
+            }
+            const QStringList counts = db.rows("SELECT count(*), count(DISTINCT duree_ms), coalesce(max(duree_ms), 0) FROM reponse");
+            const QStringList figures = counts.value(0).split('|');
+            QCOMPARE(figures.size(), 3);
+            const int rows = figures[0].toInt();
+            QVERIFY2(rows >= acknowledged && rows <= acknowledged + 1,
+                     qPrintable(QString("round %1: %2 rows for %3 answers acknowledged").arg(round).arg(rows).arg(acknowledged)));
+            QCOMPARE(figures[1].toInt(), rows); // none twice
+            QCOMPARE(figures[2].toInt(), rows); // none missing before the last
+        }
+    }
+
+    // ---- where it is kept
+
+    void location_data()
+    {
+        QTest::addColumn<QString>("dossier");
+        QTest::addColumn<QString>("actif");
+        QTest::addColumn<QString>("file"); // "$DATA" is XDG_DATA_HOME
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("default") << "" << "" << "$DATA/chiffrelune/carnet.sqlite" << true;
+        QTest::newRow("class folder") << "/srv/classe/cm1/%u" << "" << "/srv/classe/cm1/" + loginName() + "/carnet.sqlite" << true;
+        QTest::newRow("login twice, trailing slash") << "/srv/%u/%u/" << "1" << "/srv/" + loginName() + '/' + loginName() + "/carnet.sqlite" << true;
+        QTest::newRow("off") << "" << "0" << "$DATA/chiffrelune/carnet.sqlite" << false;
+        QTest::newRow("off, with blanks") << "/srv/x" << " 0 " << "/srv/x/carnet.sqlite" << false;
+    }
+    void location()
+    {
+        QFETCH(QString, dossier);
+        QFETCH(QString, actif);
+        QFETCH(QString, file);
+        QFETCH(bool, enabled);
+        QTemporaryDir data;
+        const std::optional<QByteArray> saved = qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        MemoryStore store;
+        if (!dossier.isEmpty())
+            store.values["chiffrelune/carnet/dossier"] = dossier;
+        if (!actif.isEmpty())
+            store.values["chiffrelune/carnet/actif"] = actif;
+        const CarnetLocation location = CarnetLocation::from(store, "chiffrelune");
+        if (saved)
+            qputenv("XDG_DATA_HOME", *saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(location.file, QString(file).replace("$DATA", data.path()));
+        QCOMPARE(location.enabled, enabled);
+        QVERIFY(!loginName().isEmpty());
+    }
+
+    // ---- the real window
+
+    // A game by mouse: exactly its answers, as the screen showed them, and its row.
+    void aGamePlayedThroughTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("carnet.sqlite");
+        SqlCarnet carnet(file, clock());
+        GameFixture game;
+        game.store.values["chiffrelune/data/limite"] = "8";
+        game.store.values["chiffrelune/data/limiteb"] = "3";
+        game.store.values["chiffrelune/data/zero"] = "1";
+        game.carnet = &carnet;
+        game.form = std::make_unique<Form1>(game.services());
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(!QFileInfo::exists(file)); // nothing opened before the first game
+        QTest::mouseClick(f.Command2->widget(), Qt::LeftButton);
+        f.Timer1->setEnabled(false); // ticks are the test's to give
+        f.Timer1_Timer();
+        f.Timer1->setEnabled(true);
+
+        QStringList expected;
+        auto screenOrder = [&] {
+            const bool text1Left = mouse::rectInWindow(*f.Text1).x() < mouse::rectInWindow(*f.Text2).x();
+            return text1Left ? f.Text1->Text() + '|' + f.Text2->Text() : f.Text2->Text() + '|' + f.Text1->Text();
+        };
+        // Typed factors, one of them not whole: no cell is right.
+        f.Text1->setText("2.5");
+        f.Text2->setText("3");
+        game.clock.monotonic += 0.75;
+        expected << screenOrder() + "|7|0|750";
+        mouse::click(f.R(7), Qt::LeftButton, {}, QPoint(5, 5));
+        for (int i = 0; i < 10; ++i) {
+            game.clock.monotonic += 1.25 + i;
+            const int p = product(f);
+            expected << screenOrder() + '|' + QString::number(p) + "|1|" + QString::number(1250 + 1000 * i);
+            mouse::click(f.R(qint16(p)), Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        QCOMPARE(f.Label7->Caption(), QString("Tu as gagné !"));
+        QCOMPARE(rowsOf(file, "SELECT premier, second, reponse, juste, duree_ms FROM reponse ORDER BY id"), expected);
+        QCOMPARE(rowsOf(file, "SELECT DISTINCT partie, vitesse FROM reponse"), QStringList{"1|Lent"});
+        QCOMPARE(rowsOf(file, "SELECT id, fin IS NOT NULL, issue, objectif, table_min, table_max, eviter FROM partie"),
+                 QStringList{"1|1|gagnee|10|3|8|1"});
+    }
+
+    // When the game tells its carnet that a game begins and ends.
+    void theGameTellsItsSteps()
+    {
+        RecordingCarnet carnet;
+        GameFixture game;
+        game.carnet = &carnet;
+        game.form = std::make_unique<Form1>(game.services());
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        carnet.calls.clear();
+        f.Option2(1).setValue(true);
+        mouse::click(f.R(12), Qt::LeftButton, {}, QPoint(5, 5)); // the panel in front: starts the game
+        f.Timer1_Timer();
+        f.Text1->setLeft(2835);
+        f.Text2->setLeft(450);
+        pose(f, 7, 6);
+        game.clock.monotonic += 2;
+        mouse::click(f.R(42), Qt::LeftButton, {}, QPoint(5, 5));
+        mouse::click(*f.Command2, Qt::LeftButton); // Arreter
+        pose(f, 3, 4);
+        game.clock.monotonic += 0.5;
+        mouse::click(f.R(12), Qt::LeftButton, {}, QPoint(5, 5)); // judged while stopped: a game of its own
+        mouse::press(*f.Label3, Qt::LeftButton, Qt::ShiftModifier);
+        mouse::click(*f.Command1, Qt::LeftButton); // Quitter
+        const QString settings = "(10 0-10 eviter)";
+        QCOMPARE(carnet.calls, (QStringList{"start 10 0-10 eviter",
+                                            "answer 6 X 7 = 42 right 2000ms Rapide " + settings,
+                                            "end 2",
+                                            "answer 3 X 4 = 12 right 500ms Rapide " + settings,
+                                            "end 3"}));
+    }
+
+    // A win or a loss ends the game at its last answer, once; "Recommencer" begins the next.
+    void endings_data()
+    {
+        QTest::addColumn<bool>("win");
+        QTest::newRow("won") << true;
+        QTest::newRow("lost") << false;
+    }
+    void endings()
+    {
+        QFETCH(bool, win);
+        RecordingCarnet carnet;
+        GameFixture game;
+        game.carnet = &carnet;
+        game.form = std::make_unique<Form1>(game.services());
+        Form1 &f = game.load();
+        startPlaying(f);
+        carnet.calls.clear();
+        for (int i = 0; i < 10; ++i)
+            f.R_Click(qint16(win ? product(f) : (product(f) + 1) % 110));
+        QCOMPARE(carnet.calls.size(), 12);
+        QCOMPARE(carnet.calls.mid(0, 10).filter(win ? "right" : "wrong").size(), 10);
+        // The ending comes before the timer's stop, which then ends no game.
+        QCOMPARE(carnet.calls.mid(10), (QStringList{win ? "end 0" : "end 1", "end 2"}));
+        carnet.calls.clear();
+        f.Command4_Click();
+        QCOMPARE(carnet.calls, QStringList{"start 10 0-10 eviter"});
+    }
+};
+
+QTEST_MAIN(TestCarnet)
+#include "tst_carnet.moc"
