@@ -20,6 +20,7 @@ folder=$(realpath -m "${1:-$ROOT/build-deb}")
 # time in the package and in the resources compiled into the game is the
 # release's day in NEWS.
 cd "$ROOT"
+umask 022 # as dpkg-buildpackage: the modes in the package are not the builder's
 # cmake takes CXXFLAGS and LDFLAGS from the environment; it has no CPPFLAGS.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -ffile-prefix-map=$folder=build-deb"
