@@ -4,6 +4,7 @@
 #include "window/application.h"
 #include "window/main_window.h"
 #include "window/platform_choice.h"
+#include "window/window_layers.h"
 
 int main(int argc, char *argv[])
 {
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     if (platformSet)
         qunsetenv("QT_QPA_PLATFORM"); // the programs that the links open choose their own
-    Form1 form(Services::desktop());
+    const Services services = Services::desktop();
+    Form1 form(services);
+    const WindowLayers layers(form, *services.clock);
     return app.run(form);
 }

@@ -186,7 +186,7 @@ private slots:
         press(edit, "NE");
         QCOMPARE(highlighted(f), 30); // untouched
         QCOMPARE(f.BR.value() + f.MR.value(), 0);
-        QVERIFY(f.keyboard()->typed().isEmpty());
+        QVERIFY(game.layers->keyboard().typed().isEmpty());
     }
 
     void enterAnswersAsAClickDoes_data()
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(byKeys.clock.now, byMouse.clock.now); // the same pause
         QCOMPARE(f.focusWidget(), playing ? f.dummy->widget() : f.Command2->widget());
         QCOMPARE(highlighted(f), int(cell)); // the highlight stays, as under the pointer
-        QVERIFY(f.keyboard()->typed().isEmpty());
+        QVERIFY(byKeys.layers->keyboard().typed().isEmpty());
     }
 
     void enterWithoutAHighlightDoesNothing()

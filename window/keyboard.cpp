@@ -49,12 +49,7 @@ bool isArrow(const QKeyEvent *key)
 
 } // namespace
 
-KeyboardPlay::KeyboardPlay(Form1 &form, Clock &clock) : QObject(&form), m_form(form), m_clock(clock)
-{
-    // Keyboard only: a click on a link gives it no focus, as before.
-    for (ctl::Label *link : {m_form.Label13, m_form.Label15})
-        link->setFocusPolicy(Qt::TabFocus);
-}
+KeyboardPlay::KeyboardPlay(Form1 &form, Clock &clock) : QObject(&form), m_form(form), m_clock(clock) {}
 
 void KeyboardPlay::install()
 {

@@ -19,7 +19,6 @@ class KeyboardPlay : public QObject
 {
     Q_OBJECT
 public:
-    // Gives the help panel's links a keyboard focus, so call it before the tab order is set.
     KeyboardPlay(Form1 &form, Clock &clock);
 
     // Hooks every control that takes the focus, except the four boxes that take typing.

@@ -5,11 +5,9 @@
 
 #include "window/main_window.h"
 
-#include "window/accessibility.h"
 #include "window/controls/fonts.h"
 #include "window/help_texts.h"
 #include "window/controls/look.h"
-#include "window/keyboard.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -39,17 +37,10 @@ Form1::Form1(const Services &services, QWidget *parent)
     setFixedSize(12555 / TwipsPerPixel, 6345 / TwipsPerPixel);
     buildControls();
     connectHandlers();
-    m_keyboard = new KeyboardPlay(*this, *m_services.clock);
+    // The links are reached with Tab; a click on one gives it no focus.
+    for (Label *link : {Label13, Label15})
+        link->setFocusPolicy(Qt::TabFocus);
     setTabOrder();
-    m_keyboard->install();
-    m_screenReader = new ScreenReaderView(*this);
-}
-
-Form1::~Form1()
-{
-    // They watch the controls, which tell of their end as they go.
-    delete m_screenReader;
-    delete m_keyboard;
 }
 
 void Form1::buildControls()

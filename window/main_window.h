@@ -14,16 +14,12 @@
 
 #include <QWidget>
 
-class KeyboardPlay;
-class ScreenReaderView;
-
 class Form1 : public QWidget, public GameState
 {
     Q_OBJECT
 public:
     // The window with every control as designed; Form_Load has not run.
     explicit Form1(const Services &services, QWidget *parent = nullptr);
-    ~Form1() override;
 
     // The program's version, shown in the help panel and the mail subject.
     static constexpr qint16 Major = CHIFFRELUNE_VERSION_MAJOR, Minor = CHIFFRELUNE_VERSION_MINOR,
@@ -81,10 +77,6 @@ public:
     };
     std::vector<Entry> controls() const;
 
-    // Play by keyboard (window/keyboard.cpp) and what a screen reader hears (window/accessibility.cpp).
-    KeyboardPlay *keyboard() const { return m_keyboard; }
-    ScreenReaderView *screenReader() const { return m_screenReader; }
-
     // On the window, in stacking order.
     ctl::Frame *FRAAP, *FraR, *FrPoke;
     ctl::TextBox *dummy;
@@ -140,6 +132,4 @@ private:
     Services m_services;
     ctl::Surface m_surface;
     bool m_locked = false;
-    KeyboardPlay *m_keyboard = nullptr;
-    ScreenReaderView *m_screenReader = nullptr;
 };
