@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: The Chiffrelune developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "carnet/sql_carnet.h"
 #include "window/application.h"
 #include "window/command_line.h"
 #include "window/main_window.h"
 #include "window/platform_choice.h"
+#include "window/window_layers.h"
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +16,9 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     if (platformSet)
         qunsetenv("QT_QPA_PLATFORM"); // the programs that the links open choose their own
-    Form1 form(Services::desktop());
+    Services services = Services::desktop();
+    services.carnet = desktopCarnet(*services.settings, services.appName());
+    Form1 form(services);
+    const WindowLayers layers(form);
     return app.run(form);
 }

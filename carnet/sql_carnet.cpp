@@ -3,9 +3,11 @@
 
 #include "carnet/sql_carnet.h"
 
+#include "carnet/location.h"
 #include "carnet/logging.h"
 #include "carnet/schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -429,4 +431,15 @@ void SqlCarnet::refuse(const QString &why)
     m_refused = true;
     m_pending.clear();
     m_games.clear();
+}
+
+Carnet *desktopCarnet(SettingsStore &settings, const QString &appName)
+{
+    const CarnetLocation carnet = CarnetLocation::from(settings, appName);
+    if (!carnet.enabled)
+        return nullptr;
+    static SqlCarnet record(carnet.file);
+    // The program's end closes an open game as quit, before Qt's SQL is torn down.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { record.close(); });
+    return &record;
 }

@@ -80,3 +80,8 @@ private:
     int m_openGame = -1;
     std::unique_ptr<QSqlQuery> m_insertGame, m_insertAnswer, m_endGame;
 };
+
+class SettingsStore;
+// The user's carnet where the settings put it, or none when the school's
+// settings record nothing. Read once: the choice holds for the whole run.
+Carnet *desktopCarnet(SettingsStore &settings, const QString &appName);

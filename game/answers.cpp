@@ -6,7 +6,7 @@
 #include "window/main_window.h"
 
 #include "services/clock.h"
-#include "window/stale_input.h"
+#include "game/stale_input.h"
 
 void Form1::R_Click(qint16 Index)
 {

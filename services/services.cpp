@@ -3,9 +3,6 @@
 
 #include "services/services.h"
 
-#include "carnet/location.h"
-#include "carnet/sql_carnet.h"
-
 #include "services/clock.h"
 #include "services/desktop_window_manager.h"
 #include "services/links.h"
@@ -38,13 +35,5 @@ Services Services::desktop()
     services.links = &links;
     services.appName = [] { return applicationNameOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); };
     services.endProgram = [](int status) { QCoreApplication::exit(status); };
-    // Read once: the school's choice holds for the whole run.
-    const CarnetLocation carnet = CarnetLocation::from(settings, services.appName());
-    if (carnet.enabled) {
-        static SqlCarnet record(carnet.file);
-        services.carnet = &record;
-        // The program's end closes an open game as quit, before Qt's SQL is torn down.
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { record.close(); });
-    }
     return services;
 }

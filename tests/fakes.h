@@ -15,6 +15,7 @@
 #include "services/settings_store.h"
 #include "services/window_lock.h"
 #include "window/main_window.h"
+#include "window/window_layers.h"
 
 #include <QMap>
 #include <QStringList>
@@ -159,8 +160,16 @@ struct GameFixture
     QString name = QStringLiteral("chiffrelune");
     int endedWith = -1;
     std::unique_ptr<Form1> form;
+    std::unique_ptr<WindowLayers> layers; // ends before its window
 
-    GameFixture() { form = std::make_unique<Form1>(services()); }
+    GameFixture() { make(services()); }
+    // A new window on these services, with its keyboard and screen-reader layers.
+    void make(const Services &services)
+    {
+        layers.reset();
+        form = std::make_unique<Form1>(services);
+        layers = std::make_unique<WindowLayers>(*form);
+    }
     // The stand-ins, for a window of the test's own.
     Services services()
     {

@@ -31,6 +31,17 @@ room_of() { # the room of a path: its first folder, window/controls apart, . for
     esac
 }
 
+# The tree's own files: those git knows in a checkout, else all but the build folders.
+sources() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' '*.h.in' ':!tests/**'
+    else
+        find . \( -path ./tests -o -path './build*' -o -path ./.git \) -prune -o \
+            -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.h.in' \) -print0
+    fi
+}
+
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
 broken=0 checked=0
 while IFS= read -r -d '' file; do
     file=${file#./}
@@ -41,8 +52,8 @@ while IFS= read -r -d '' file; do
         continue
     fi
     while IFS= read -r line; do
-        target=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' <<<"$line")
-        [ -n "$target" ] || continue
+        [[ $line =~ $include ]] || continue
+        target=${BASH_REMATCH[1]}
         checked=$((checked + 1))
         to=$(room_of "$target")
         [ "$to" = "$from" ] && continue
@@ -51,9 +62,8 @@ while IFS= read -r -d '' file; do
         [ "$from" = game ] && [ "$target" = window/main_window.h ] && [[ $file == *.cpp ]] && continue
         echo "$file includes $target: $from may include only ${below[$from]:-itself}"
         broken=$((broken + 1))
-    done <"$file"
-done < <(find . \( -path ./tests -o -path './build*' -o -path ./.git \) -prune -o \
-    -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.h.in' \) -print0)
+    done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+done < <(sources)
 
 echo "$checked includes, $broken against the layers"
 [ "$broken" = 0 ]

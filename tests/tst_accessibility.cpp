@@ -51,7 +51,7 @@ struct Heard : GameFixture
     {
         Services s = services();
         s.clock = &probe;
-        form = std::make_unique<Form1>(s);
+        make(s);
         show();
         probe.box = form->dummy->widget();
         QCoreApplication::processEvents();
@@ -118,11 +118,11 @@ private slots:
         const QString next = QString("%1 fois %2").arg(f.Text1->Text(), f.Text2->Text());
         QCOMPARE(of(f.dummy)->text(QAccessible::Name), next);
         // The same, and the next question, as a notification that appears.
-        QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(f.screenReader()->announcer());
+        QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(game.layers->screenReader().announcer());
         QCOMPARE(notice->role(), QAccessible::Notification);
         QCOMPARE(notice->text(QAccessible::Name), after + " " + next + ".");
-        QVERIFY(f.screenReader()->announcer()->isVisible());
-        QVERIFY(!f.rect().intersects(f.screenReader()->announcer()->geometry())); // out of sight
+        QVERIFY(game.layers->screenReader().announcer()->isVisible());
+        QVERIFY(!f.rect().intersects(game.layers->screenReader().announcer()->geometry())); // out of sight
     }
 
     void theEndOfAGameIsTold_data()
@@ -142,7 +142,7 @@ private slots:
             lastCorrection = QString("%1 X %2 = %3").arg(f.Text1->Text(), f.Text2->Text()).arg(product(f));
             game.answer(win ? product(f) : (product(f) + 1) % 110);
         }
-        QCOMPARE(f.screenReader()->announcement(), game.description()); // no question after the end
+        QCOMPARE(game.layers->screenReader().announcement(), game.description()); // no question after the end
         QCOMPARE(game.description(), win ? QString("Tu as gagné ! 10 bonnes réponses.")
                                          : QString("C'est pas ça !!! %1. T'as perdu !!! 0 bonne réponse. 10 mauvaises réponses.")
                                                .arg(lastCorrection));
@@ -159,7 +159,7 @@ private slots:
         f.Command2_Click();
         pose(f, 4, 9);
         f.Timer1_Timer(); // the first tick hides the panel over the question
-        QCOMPARE(f.screenReader()->announcement(), QString("4 fois 9"));
+        QCOMPARE(game.layers->screenReader().announcement(), QString("4 fois 9"));
     }
 
     void cellsArePushButtonsThatAnswer()

@@ -460,7 +460,7 @@ private slots:
         game.store.values["chiffrelune/data/limiteb"] = "3";
         game.store.values["chiffrelune/data/zero"] = "1";
         game.carnet = &carnet;
-        game.form = std::make_unique<Form1>(game.services());
+        game.make(game.services());
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(!QFileInfo::exists(file)); // nothing opened before the first game
@@ -499,7 +499,7 @@ private slots:
         RecordingCarnet carnet;
         GameFixture game;
         game.carnet = &carnet;
-        game.form = std::make_unique<Form1>(game.services());
+        game.make(game.services());
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         carnet.calls.clear();
@@ -538,7 +538,7 @@ private slots:
         RecordingCarnet carnet;
         GameFixture game;
         game.carnet = &carnet;
-        game.form = std::make_unique<Form1>(game.services());
+        game.make(game.services());
         Form1 &f = game.load();
         startPlaying(f);
         carnet.calls.clear();

@@ -186,7 +186,7 @@ private slots:
         press(edit, "NE");
         QCOMPARE(highlighted(f), 30); // untouched
         QCOMPARE(f.BR.value() + f.MR.value(), 0);
-        QVERIFY(f.keyboard()->typed().isEmpty());
+        QVERIFY(game.layers->keyboard().typed().isEmpty());
     }
 
     void enterAnswersAsAClickDoes_data()
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(byKeys.clock.now, byMouse.clock.now); // the same pause
         QCOMPARE(f.focusWidget(), playing ? f.dummy->widget() : f.Command2->widget());
         QCOMPARE(highlighted(f), int(cell)); // the highlight stays, as under the pointer
-        QVERIFY(f.keyboard()->typed().isEmpty());
+        QVERIFY(byKeys.layers->keyboard().typed().isEmpty());
     }
 
     void enterWithoutAHighlightDoesNothing()
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(inThePause != 0);
         const QString next = f.Text1->Text() + "x" + f.Text2->Text();
         const int lit = highlighted(f);
-        const QString typed = f.keyboard()->typed();
+        const QString typed = game.layers->keyboard().typed();
         // Queued during the pause: a digit, Enter twice, an arrow.
         pressAt(box, Qt::Key_7, inThePause);
         pressAt(box, Qt::Key_Return, inThePause + 500);
@@ -362,7 +362,7 @@ private slots:
         pressAt(box, Qt::Key_Down, inThePause + 1450);
         QCOMPARE(f.MR.value() + f.BR.value(), 1);
         QCOMPARE(highlighted(f), lit);
-        QCOMPARE(f.keyboard()->typed(), typed);
+        QCOMPARE(game.layers->keyboard().typed(), typed);
         QCOMPARE(f.Text1->Text() + "x" + f.Text2->Text(), next);
         // Pressed after the next question came: judged.
         pose(f, 3, 4);

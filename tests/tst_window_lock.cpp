@@ -72,7 +72,7 @@ class TestLock : public QObject
         {
             Services services = game.services();
             services.stacker = &stacker;
-            game.form = std::make_unique<Form1>(services);
+            game.make(services);
             return game.form.get();
         }
         // Starts a game and locks it with a right answer: no correction pause.

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Kind { Grid, Gauge, Message };
+enum class Kind { Window, Grid, Gauge, Message };
 
 // What the factory needs to know of a widget of the window.
 struct Described
@@ -125,7 +125,7 @@ private:
 class WindowAccessible : public QAccessibleWidget, public Ours
 {
 public:
-    explicit WindowAccessible(Form1 *form) : QAccessibleWidget(form, QAccessible::Window) {}
+    WindowAccessible(Form1 *form, ScreenReaderView *view) : QAccessibleWidget(form, QAccessible::Window), m_view(view) {}
 
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
@@ -152,16 +152,18 @@ private:
         for (QObject *o : widget()->children())
             if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
                 all.push_back(w);
-        if (ScreenReaderView *view = static_cast<Form1 *>(widget())->screenReader())
-            return view->readingOrder(all);
-        return all;
+        return m_view ? m_view->readingOrder(all) : all;
     }
+
+    QPointer<ScreenReaderView> m_view;
 };
 
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
-    if (auto *form = qobject_cast<Form1 *>(object))
-        return new WindowAccessible(form);
+    if (auto *form = qobject_cast<Form1 *>(object)) {
+        const auto it = described().constFind(form);
+        return new WindowAccessible(form, it != described().constEnd() ? it->view.data() : nullptr);
+    }
     // A cell is any label of the grid, also one made after start-up.
     if (ctl::Label *label = ctl::Label::of(object)) {
         const auto grid = described().constFind(label->container()->client());
@@ -179,6 +181,7 @@ QAccessibleInterface *factory(const QString &, QObject *object)
             return new GaugeAccessible(widget, it->value, it->maximum);
         case Kind::Message:
             return new MessageAccessible(widget, it->name);
+        case Kind::Window:
         case Kind::Grid:
             break;
         }
@@ -229,7 +232,7 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     m_announcer->setGeometry(f.dummy->widget()->geometry().translated(0, f.dummy->widget()->height() * 2));
     describe(m_announcer, {Kind::Message, this, {}, {}, [this] { return m_announcement; }});
     f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.widget()); });
-    renew(&f);
+    describe(&f, {Kind::Window, this});
 
     nameControls();
     connect(f.Label2, &ctl::Control::geometryChanged, this, [this] { gaugeMoved(m_form.Picture1->widget()); });

@@ -48,12 +48,7 @@ bool isArrow(const QKeyEvent *key)
 
 } // namespace
 
-KeyboardPlay::KeyboardPlay(Form1 &form) : QObject(&form), m_form(form)
-{
-    // Keyboard only: a click on a link gives it no focus, as before.
-    for (ctl::Label *link : {m_form.Label13, m_form.Label15})
-        link->setFocusPolicy(Qt::TabFocus);
-}
+KeyboardPlay::KeyboardPlay(Form1 &form) : QObject(&form), m_form(form) {}
 
 void KeyboardPlay::install()
 {

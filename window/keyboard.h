@@ -7,7 +7,7 @@
 // arrow keys highlight a cell as the pointer's hover does, Enter answers it as
 // a click on it would, and a focused link of the help panel opens with Space.
 
-#include "window/stale_input.h"
+#include "game/stale_input.h"
 
 #include <QObject>
 #include <QString>

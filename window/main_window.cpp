@@ -5,12 +5,10 @@
 
 #include "window/main_window.h"
 
-#include "window/accessibility.h"
 #include "window/controls/fonts.h"
 #include "window/help_texts.h"
 #include "window/controls/look.h"
-#include "window/keyboard.h"
-#include "window/stale_input.h"
+#include "game/stale_input.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -41,17 +39,10 @@ Form1::Form1(const Services &services, QWidget *parent)
     buildControls();
     connectHandlers();
     m_staleInput = new StaleInput(*this, *m_services.clock);
-    m_keyboard = new KeyboardPlay(*this);
+    // The links are reached with Tab; a click on one gives it no focus.
+    for (Label *link : {Label13, Label15})
+        link->setFocusPolicy(Qt::TabFocus);
     setTabOrder();
-    m_keyboard->install();
-    m_screenReader = new ScreenReaderView(*this);
-}
-
-Form1::~Form1()
-{
-    // They watch the controls, which tell of their end as they go.
-    delete m_screenReader;
-    delete m_keyboard;
 }
 
 void Form1::buildControls()

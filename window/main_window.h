@@ -15,8 +15,6 @@
 
 #include <QWidget>
 
-class KeyboardPlay;
-class ScreenReaderView;
 class StaleInput;
 
 class Form1 : public QWidget, public GameState
@@ -25,7 +23,6 @@ class Form1 : public QWidget, public GameState
 public:
     // The window with every control as designed; Form_Load has not run.
     explicit Form1(const Services &services, QWidget *parent = nullptr);
-    ~Form1() override;
 
     // The program's version, shown in the help panel and the mail subject.
     static constexpr qint16 Major = CHIFFRELUNE_VERSION_MAJOR, Minor = CHIFFRELUNE_VERSION_MINOR,
@@ -83,10 +80,7 @@ public:
     };
     std::vector<Entry> controls() const;
 
-    // Play by keyboard (window/keyboard.cpp) and what a screen reader hears (window/accessibility.cpp).
-    KeyboardPlay *keyboard() const { return m_keyboard; }
-    ScreenReaderView *screenReader() const { return m_screenReader; }
-    // Input made during a correction, which is no answer (window/stale_input.cpp).
+    // Input made during a correction, which is no answer (game/stale_input.cpp).
     StaleInput &staleInput() const { return *m_staleInput; }
 
     // On the window, in stacking order.
@@ -152,7 +146,5 @@ private:
     ctl::Surface m_surface;
     bool m_locked = false;
     double m_questionShownAt = 0; // monotonic seconds
-    KeyboardPlay *m_keyboard = nullptr;
-    ScreenReaderView *m_screenReader = nullptr;
     StaleInput *m_staleInput = nullptr;
 };

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Chiffrelune developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window/stale_input.h"
+#include "game/stale_input.h"
 
 #include "services/clock.h"
 
