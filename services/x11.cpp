@@ -76,3 +76,31 @@ std::vector<xcb_atom_t> x11AtomList(xcb_connection_t *connection, xcb_window_t w
     const std::vector<uint32_t> values = property32(connection, window, property);
     return {values.begin(), values.end()};
 }
+
+std::vector<xcb_window_t> x11Children(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    std::vector<xcb_window_t> children;
+    if (tree) {
+        const xcb_window_t *first = xcb_query_tree_children(tree);
+        children.assign(first, first + xcb_query_tree_children_length(tree));
+    }
+    std::free(tree);
+    return children;
+}
+
+xcb_window_t x11TopLevel(xcb_connection_t *connection, xcb_window_t window)
+{
+    // A window manager nests a client a few windows deep at most.
+    for (int depth = 0; depth < 8 && window != XCB_WINDOW_NONE; ++depth) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        std::free(tree);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return XCB_WINDOW_NONE;
+}

@@ -22,3 +22,7 @@ void x11AskWindowManager(xcb_connection_t *connection, xcb_window_t window, xcb_
 // A 32-bit property: its first value, or every atom of a list.
 std::optional<uint32_t> x11Cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property);
 std::vector<xcb_atom_t> x11AtomList(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property);
+// The children of a window, bottom to top, and the root's child that holds
+// `window` (its frame under a reparenting window manager), or none.
+std::vector<xcb_window_t> x11Children(xcb_connection_t *connection, xcb_window_t window);
+xcb_window_t x11TopLevel(xcb_connection_t *connection, xcb_window_t window);
