@@ -278,6 +278,8 @@ ManagedState DesktopWindowManager::read() const
     state.minimised = shownDesktop && x11Cardinal(connection, m_watched, a.wmState).value_or(0) == IconicState;
     state.desktopShown = x11Cardinal(connection, root, a.showingDesktop).value_or(0) != 0;
     state.covered = covered();
+    qCDebug(lcLock, "window manager says: above %d, shaded %d, minimised %d, desktop %u of %u, covered %d", state.above,
+            state.shaded, state.minimised, state.desktop, state.currentDesktop, state.covered);
     return state;
 }
 
@@ -324,6 +326,7 @@ bool DesktopWindowManager::covered() const
         std::free(attributes);
         std::free(geometry);
     }
+    qCDebug(lcLock, "frame 0x%x at %d of %d, %d windows over it", frame, int(ours - children.begin()), int(children.size()), int(over.size()));
     if (!ourBox || over.empty())
         return false;
 

@@ -131,6 +131,7 @@ void DesktopWindowStacker::raiseAboveCover()
         return;
     m_lastAnswer = m_clock.monotonicSeconds();
     ++m_closeAnswers;
+    qCDebug(lcLock, "covered: raised (answer %d in a row)", m_closeAnswers);
     m_manager.askRaised(m_window);
     m_later(FollowUpMs, [this, hold = m_hold, answer = m_closeAnswers] {
         if (hold == m_hold && answer == m_closeAnswers)
@@ -142,8 +143,10 @@ void DesktopWindowStacker::followUpCover()
 {
     // Still covered: the window manager keeps the other window's layer or
     // focus above ours, which the focus overrides.
-    if (m_window && m_seen.covered)
+    if (m_window && m_seen.covered) {
+        qCDebug(lcLock, "still covered: focus asked");
         m_manager.askActive(m_window);
+    }
 }
 
 void Module1::SetTopMost(WindowStacker &stacker, QWidget *window, bool onTop)

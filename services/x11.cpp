@@ -104,3 +104,18 @@ xcb_window_t x11TopLevel(xcb_connection_t *connection, xcb_window_t window)
     }
     return XCB_WINDOW_NONE;
 }
+
+std::string x11WindowManagerName(xcb_connection_t *connection)
+{
+    const std::optional<uint32_t> check = x11Cardinal(connection, x11Root(connection), x11Atom(connection, "_NET_SUPPORTING_WM_CHECK"));
+    if (!check)
+        return {};
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, *check, x11Atom(connection, "_NET_WM_NAME"), XCB_ATOM_ANY, 0, 64);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::string name;
+    if (reply && reply->format == 8)
+        name.assign(static_cast<const char *>(xcb_get_property_value(reply)), size_t(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return name;
+}

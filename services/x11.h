@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The application's connection, or null when the platform is not xcb.
@@ -26,3 +27,5 @@ std::vector<xcb_atom_t> x11AtomList(xcb_connection_t *connection, xcb_window_t w
 // `window` (its frame under a reparenting window manager), or none.
 std::vector<xcb_window_t> x11Children(xcb_connection_t *connection, xcb_window_t window);
 xcb_window_t x11TopLevel(xcb_connection_t *connection, xcb_window_t window);
+// The running window manager's name, as it gives it, or empty.
+std::string x11WindowManagerName(xcb_connection_t *connection);
