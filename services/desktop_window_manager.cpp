@@ -319,14 +319,15 @@ bool DesktopWindowManager::covered() const
                           geometry->y + geometry->height + border};
             if (s.window == frame)
                 ourBox = box;
-            else if (ourBox && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && !attributes->override_redirect &&
+            // Some window managers make their frames override-redirect:
+            // whether a window is another program's is told below.
+            else if (ourBox && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
                      box.x < ourBox->right && ourBox->x < box.right && box.y < ourBox->bottom && ourBox->y < box.bottom)
                 over.insert(s.window);
         }
         std::free(attributes);
         std::free(geometry);
     }
-    qCDebug(lcLock, "frame 0x%x at %d of %d, %d windows over it", frame, int(ours - children.begin()), int(children.size()), int(over.size()));
     if (!ourBox || over.empty())
         return false;
 

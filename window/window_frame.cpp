@@ -14,11 +14,10 @@ void requestFixedDialogFrame(QWidget *window)
         return;
     // Qt fills only the functions of the Motif hints; some window managers
     // draw their buttons unless the decorations are given too. Openbox and
-    // fluxbox draw a close button on every title bar, xfwm4 a roll-up one:
-    // there the frame has no title bar.
+    // fluxbox draw a close button on every title bar: there the frame has none.
     enum { Functions = 1, Decorations = 2, FunctionMove = 4, DecorBorder = 2, DecorTitle = 8 };
     const std::string manager = x11WindowManagerName(connection);
-    const bool buttonsOnEveryTitle = manager == "Openbox" || manager == "Fluxbox" || manager == "Xfwm4";
+    const bool buttonsOnEveryTitle = manager == "Openbox" || manager == "Fluxbox";
     const quint32 decorations = buttonsOnEveryTitle ? quint32(DecorBorder) : quint32(DecorBorder | DecorTitle);
     const quint32 hints[5] = {Functions | Decorations, FunctionMove, decorations, 0, 0};
     const xcb_atom_t motif = x11Atom(connection, "_MOTIF_WM_HINTS");

@@ -80,7 +80,10 @@ detail() {
 title_bar_marks() {
     geometry "$1"
     [ "${ft:-0}" -ge 8 ] || { echo 0; return; }
-    local top=$((gy - ft)) width=90 right=$((gx + gw - 8)) plain=$((gx + gw * 3 / 4))
+    # xfwm4 keeps a roll-up button at the very end, which is none of the three.
+    local end_margin=8
+    [ "$wm" != xfwm4 ] || [ "$1" != "$win" ] || end_margin=40
+    local top=$((gy - ft)) width=90 right=$((gx + gw - end_margin)) plain=$((gx + gw * 3 / 4))
     shot title
     convert "$out/title.png" -crop "1x$ft+$plain+$top" +repage -scale "${width}x$ft!" "$work/plain.png"
     convert "$out/title.png" -crop "${width}x$ft+$((right - width))+$top" +repage "$work/end.png"
