@@ -25,7 +25,7 @@ Services Services::desktop()
     static MixingRandom random;
     static IniSettingsStore settings;
     static DesktopWindowManager windowManager;
-    static DesktopWindowStacker stacker(windowManager);
+    static DesktopWindowStacker stacker(windowManager, clock);
     static DesktopLinkOpener links;
     Services services;
     services.clock = &clock;

@@ -3,11 +3,23 @@
 
 #include "services/window_lock.h"
 
+#include "services/clock.h"
+
 #include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcLock, "chiffrelune.lock")
 
-DesktopWindowStacker::DesktopWindowStacker(WindowManager &manager) : m_manager(manager) {}
+DesktopWindowStacker::DesktopWindowStacker(WindowManager &manager, Clock &clock, Later later)
+    : m_manager(manager), m_clock(clock), m_later(std::move(later))
+{
+    if (!m_later)
+        m_later = [this](int milliseconds, std::function<void()> call) {
+            QTimer::singleShot(milliseconds, this, std::move(call));
+        };
+}
 
 void DesktopWindowStacker::setAbove(QWidget *window, bool above)
 {
@@ -25,8 +37,9 @@ void DesktopWindowStacker::hold(QWidget *window)
     if (m_window)
         release();
     m_window = window;
+    ++m_hold;
     m_home = m_manager.desktop(window);
-    m_seen = {.above = true, .shaded = false, .desktop = ManagedState::AllDesktops, .desktopShown = false};
+    m_seen = {.above = true, .desktop = ManagedState::AllDesktops};
     m_manager.askDesktop(window, ManagedState::AllDesktops);
     window->installEventFilter(this);
     m_manager.watch(window, [this](const ManagedState &state) { managedStateChanged(state); });
@@ -43,6 +56,8 @@ void DesktopWindowStacker::release()
     }
     m_window = nullptr;
     m_home.reset();
+    ++m_hold;
+    m_answerPending = false;
 }
 
 bool DesktopWindowStacker::eventFilter(QObject *watched, QEvent *event)
@@ -72,11 +87,66 @@ void DesktopWindowStacker::managedStateChanged(const ManagedState &state)
         m_manager.askAbove(m_window, true);
     if (state.shaded && !m_seen.shaded)
         m_manager.askUnshaded(m_window);
-    if (state.desktop != ManagedState::AllDesktops && m_seen.desktop == ManagedState::AllDesktops)
+    if (state.minimised && !m_seen.minimised)
+        m_manager.askShown(m_window);
+    const bool everywhere = state.desktop == ManagedState::AllDesktops;
+    if (!everywhere && m_seen.desktop == ManagedState::AllDesktops)
         m_manager.askDesktop(m_window, ManagedState::AllDesktops);
+    else if (!everywhere && state.desktop != state.currentDesktop &&
+             (state.desktop != m_seen.desktop || state.currentDesktop != m_seen.currentDesktop))
+        m_manager.askDesktop(m_window, state.currentDesktop); // refused on every desktop: follows the one shown
     if (state.desktopShown && !m_seen.desktopShown)
         m_manager.askWindowsShown();
+    const bool newlyCovered = state.covered && !m_seen.covered;
     m_seen = state;
+    if (newlyCovered)
+        answerCover();
+}
+
+void DesktopWindowStacker::answerCover()
+{
+    if (m_answerPending)
+        return;
+    const double now = m_clock.monotonicSeconds();
+    if (!m_lastAnswer || now - *m_lastAnswer > QuietSeconds)
+        m_closeAnswers = 0;
+    if (m_closeAnswers < FreeAnswers) {
+        raiseAboveCover();
+        return;
+    }
+    const int doublings = std::min(m_closeAnswers - FreeAnswers, 8);
+    const int wait = std::min(int(FirstWaitMs) << doublings, int(LongestWaitMs));
+    m_answerPending = true;
+    m_later(wait, [this, hold = m_hold] {
+        if (hold != m_hold)
+            return;
+        m_answerPending = false;
+        raiseAboveCover();
+    });
+}
+
+void DesktopWindowStacker::raiseAboveCover()
+{
+    if (!m_window || !m_seen.covered)
+        return;
+    m_lastAnswer = m_clock.monotonicSeconds();
+    ++m_closeAnswers;
+    qCDebug(lcLock, "covered: raised (answer %d in a row)", m_closeAnswers);
+    m_manager.askRaised(m_window);
+    m_later(FollowUpMs, [this, hold = m_hold, answer = m_closeAnswers] {
+        if (hold == m_hold && answer == m_closeAnswers)
+            followUpCover();
+    });
+}
+
+void DesktopWindowStacker::followUpCover()
+{
+    // Still covered: the window manager keeps the other window's layer or
+    // focus above ours, which the focus overrides.
+    if (m_window && m_seen.covered) {
+        qCDebug(lcLock, "still covered: focus asked");
+        m_manager.askActive(m_window);
+    }
 }
 
 void Module1::SetTopMost(WindowStacker &stacker, QWidget *window, bool onTop)

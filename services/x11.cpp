@@ -129,3 +129,46 @@ std::optional<uint32_t> x11ServerTime()
     static TimeWindow window;
     return window.now();
 }
+
+std::vector<xcb_window_t> x11Children(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    std::vector<xcb_window_t> children;
+    if (tree) {
+        const xcb_window_t *first = xcb_query_tree_children(tree);
+        children.assign(first, first + xcb_query_tree_children_length(tree));
+    }
+    std::free(tree);
+    return children;
+}
+
+xcb_window_t x11TopLevel(xcb_connection_t *connection, xcb_window_t window)
+{
+    // A window manager nests a client a few windows deep at most.
+    for (int depth = 0; depth < 8 && window != XCB_WINDOW_NONE; ++depth) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        std::free(tree);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+std::string x11WindowManagerName(xcb_connection_t *connection)
+{
+    const std::optional<uint32_t> check = x11Cardinal(connection, x11Root(connection), x11Atom(connection, "_NET_SUPPORTING_WM_CHECK"));
+    if (!check)
+        return {};
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, *check, x11Atom(connection, "_NET_WM_NAME"), XCB_ATOM_ANY, 0, 64);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::string name;
+    if (reply && reply->format == 8)
+        name.assign(static_cast<const char *>(xcb_get_property_value(reply)), size_t(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return name;
+}

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The application's connection, or null when the platform is not xcb.
@@ -26,3 +27,9 @@ std::vector<xcb_atom_t> x11AtomList(xcb_connection_t *connection, xcb_window_t w
 // server cannot be asked. A round trip on a connection of its own, since the
 // event that tells it would otherwise be the application connection's.
 std::optional<uint32_t> x11ServerTime();
+// The children of a window, bottom to top, and the root's child that holds
+// `window` (its frame under a reparenting window manager), or none.
+std::vector<xcb_window_t> x11Children(xcb_connection_t *connection, xcb_window_t window);
+xcb_window_t x11TopLevel(xcb_connection_t *connection, xcb_window_t window);
+// The running window manager's name, as it gives it, or empty.
+std::string x11WindowManagerName(xcb_connection_t *connection);

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The lock held against the window manager: a minimise, a shade, a lost
-// above state or another desktop is undone while locked and left alone once
-// unlocked, the game untouched; and the platform chosen before Qt starts.
+// above state, another desktop or another window over the game is undone
+// while locked, within bounds, and left alone once unlocked, the game
+// untouched; and the platform chosen before Qt starts.
 
 #include "fakes.h"
 #include "window/platform_choice.h"
@@ -23,6 +24,9 @@ public:
     bool watching = false;
     void askAbove(QWidget *, bool above) override { asked << (above ? "above" : "not above"); }
     void askUnshaded(QWidget *) override { asked << "unshaded"; }
+    void askShown(QWidget *) override { asked << "shown"; }
+    void askRaised(QWidget *) override { asked << "raised"; }
+    void askActive(QWidget *) override { asked << "active"; }
     std::optional<quint32> desktop(QWidget *) override { return home; }
     void askDesktop(QWidget *, quint32 desktop) override
     {
@@ -42,6 +46,37 @@ QStringList gameSeen(Form1 &f)
             QString::number(f.isLocked())};
 }
 
+// Delayed calls held until the test lets their time come, on a stand-in clock.
+struct Later
+{
+    FakeClock &clock;
+    std::vector<std::pair<double, std::function<void()>>> pending;
+    DesktopWindowStacker::Later schedule()
+    {
+        return [this](int milliseconds, std::function<void()> call) {
+            pending.emplace_back(clock.monotonic + milliseconds / 1000.0, std::move(call));
+        };
+    }
+    // Moves the clock to the next call and makes it; false when none is left.
+    bool runNext()
+    {
+        if (pending.empty())
+            return false;
+        const auto next = std::min_element(pending.begin(), pending.end(),
+                                           [](const auto &a, const auto &b) { return a.first < b.first; });
+        clock.monotonic = std::max(clock.monotonic, next->first);
+        const std::function<void()> call = std::move(next->second);
+        pending.erase(next);
+        call();
+        return true;
+    }
+    void runAll()
+    {
+        while (runNext()) {
+        }
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ManagedState)
@@ -60,8 +95,9 @@ class TestLock : public QObject
     struct Fixture
     {
         RecordingManager manager;
-        DesktopWindowStacker stacker{manager};
         GameFixture game;
+        Later later{game.clock};
+        DesktopWindowStacker stacker{manager, game.clock, later.schedule()};
         Form1 &f;
         Fixture() : f(*makeForm())
         {
@@ -188,6 +224,205 @@ private slots:
         fx.playAndLock();
         fx.f.Label3_MouseDown(1, 1, 0, 0);
         QCOMPARE(fx.manager.asked, (QStringList{"above", "every desktop", "not above"}));
+    }
+
+    void refusedEveryDesktopFollowsTheOneShown()
+    {
+        Fixture fx;
+        fx.playAndLock();
+        fx.manager.asked.clear();
+        // The window manager keeps it on its own desktop, 2, while 2 is shown.
+        ManagedState s = held;
+        s.desktop = 2;
+        s.currentDesktop = 2;
+        fx.stacker.managedStateChanged(s);
+        QCOMPARE(fx.manager.asked, QStringList{"every desktop"});
+        s.currentDesktop = 0;
+        fx.stacker.managedStateChanged(s);
+        QCOMPARE(fx.manager.asked, (QStringList{"every desktop", "desktop 0"}));
+        s.desktop = 0;
+        fx.stacker.managedStateChanged(s);
+        fx.stacker.managedStateChanged(s);
+        QCOMPARE(fx.manager.asked, (QStringList{"every desktop", "desktop 0"}));
+        s.currentDesktop = 3;
+        fx.stacker.managedStateChanged(s);
+        QCOMPARE(fx.manager.asked, (QStringList{"every desktop", "desktop 0", "desktop 3"}));
+    }
+
+    // A window minimised or rolled up before the lock, as the first report tells.
+    void hiddenBeforeTheLockIsShownWhenLocked_data()
+    {
+        QTest::addColumn<ManagedState>("before");
+        QTest::addColumn<QStringList>("requests");
+        ManagedState s = held;
+        s.above = false;
+        s.minimised = true;
+        QTest::newRow("minimised") << s << QStringList{"above", "shown"};
+        s = held;
+        s.above = false;
+        s.shaded = true;
+        QTest::newRow("rolled up") << s << QStringList{"above", "unshaded"};
+    }
+    void hiddenBeforeTheLockIsShownWhenLocked()
+    {
+        QFETCH(ManagedState, before);
+        QFETCH(QStringList, requests);
+        Fixture fx;
+        fx.playAndLock();
+        fx.manager.asked.clear();
+        fx.stacker.managedStateChanged(before);
+        QCOMPARE(fx.manager.asked, requests);
+    }
+
+    // Another window comes over the game: raised at once, and given the focus
+    // once if the raise did not take.
+    void coverAnsweredWithARaiseThenTheFocus_data()
+    {
+        QTest::addColumn<bool>("raiseTakes");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("the window manager raises it") << true << QStringList{"raised"};
+        QTest::newRow("the other window keeps its layer or the focus") << false << QStringList{"raised", "active"};
+    }
+    void coverAnsweredWithARaiseThenTheFocus()
+    {
+        QFETCH(bool, raiseTakes);
+        QFETCH(QStringList, requests);
+        Fixture fx;
+        fx.playAndLock();
+        const QStringList seen = gameSeen(fx.f);
+        fx.manager.asked.clear();
+        ManagedState covered = held;
+        covered.covered = true;
+        fx.stacker.managedStateChanged(covered);
+        QCOMPARE(fx.manager.asked, QStringList{"raised"});
+        if (raiseTakes)
+            fx.stacker.managedStateChanged(held);
+        else
+            fx.stacker.managedStateChanged(covered); // the stacking changed again, still under
+        fx.later.runAll();
+        QCOMPARE(fx.manager.asked, requests);
+        // Nothing more while it stays as it is.
+        fx.stacker.managedStateChanged(raiseTakes ? held : covered);
+        fx.later.runAll();
+        QCOMPARE(fx.manager.asked, requests);
+        QCOMPARE(gameSeen(fx.f), seen);
+
+        // Uncovered, then covered anew, a second later: answered again.
+        fx.manager.asked.clear();
+        fx.game.clock.monotonic += 1;
+        fx.stacker.managedStateChanged(held);
+        fx.stacker.managedStateChanged(covered);
+        fx.later.runAll();
+        QCOMPARE(fx.manager.asked, (QStringList{"raised", "active"}));
+    }
+
+    void coverLeftAloneWhenUnlocked()
+    {
+        Fixture fx;
+        ManagedState covered = held;
+        covered.covered = true;
+        fx.stacker.managedStateChanged(held);
+        fx.stacker.managedStateChanged(covered);
+        QCOMPARE(fx.manager.asked, QStringList());
+
+        fx.playAndLock();
+        fx.f.Label3_MouseDown(1, 1, 0, 0);
+        fx.manager.asked.clear();
+        fx.stacker.managedStateChanged(held);
+        fx.stacker.managedStateChanged(covered);
+        fx.later.runAll();
+        QCOMPARE(fx.manager.asked, QStringList());
+    }
+
+    void unlockDropsAPendingAnswer()
+    {
+        Fixture fx;
+        fx.playAndLock();
+        ManagedState covered = held;
+        covered.covered = true;
+        // Covers close together, until one has to wait.
+        for (int i = 0; i < DesktopWindowStacker::FreeAnswers; ++i) {
+            fx.stacker.managedStateChanged(held);
+            fx.stacker.managedStateChanged(covered);
+        }
+        fx.later.pending.clear(); // their follow-ups
+        const qsizetype raises = fx.manager.asked.count("raised");
+        QCOMPARE(raises, DesktopWindowStacker::FreeAnswers);
+        fx.stacker.managedStateChanged(held);
+        fx.stacker.managedStateChanged(covered);
+        QCOMPARE(fx.manager.asked.count("raised"), raises);
+        QCOMPARE(fx.later.pending.size(), size_t(1));
+        fx.f.Label3_MouseDown(1, 1, 0, 0);
+        fx.later.runAll();
+        QCOMPARE(fx.manager.asked.count("raised"), raises);
+        QCOMPARE(fx.manager.asked.count("active"), 0);
+    }
+
+    // Two locked games that both insist: each raise covers the other. They
+    // take turns, ever more slowly, and do not give up.
+    void twoInsistingGamesTakeTurnsSlowly()
+    {
+        FakeClock clock;
+        Later later{clock};
+        constexpr double ReactionSeconds = 0.005; // the window manager's restack and its news
+        struct Side
+        {
+            QStringList asked;
+            DesktopWindowStacker *stacker = nullptr;
+        };
+        Side sides[2];
+        class PairedManager : public RecordingManager
+        {
+        public:
+            std::function<void()> onTop;
+            void askRaised(QWidget *) override
+            {
+                RecordingManager::askRaised(nullptr);
+                onTop();
+            }
+        };
+        PairedManager managers[2];
+        std::unique_ptr<DesktopWindowStacker> stackers[2];
+        QWidget windows[2];
+        std::vector<double> raisedAt[2];
+        for (int i = 0; i < 2; ++i) {
+            stackers[i] = std::make_unique<DesktopWindowStacker>(managers[i], clock, later.schedule());
+            managers[i].onTop = [&, i] {
+                raisedAt[i].push_back(clock.monotonic);
+                ManagedState top = held, under = held;
+                under.covered = true;
+                later.schedule()(int(ReactionSeconds * 1000), [&, i, top, under] {
+                    stackers[i]->managedStateChanged(top);
+                    stackers[1 - i]->managedStateChanged(under);
+                });
+            };
+        }
+        for (int i = 0; i < 2; ++i) {
+            windows[i].resize(50, 50);
+            stackers[i]->setAbove(&windows[i], true);
+        }
+        ManagedState under = held;
+        under.covered = true;
+        stackers[0]->managedStateChanged(under);
+        while (clock.monotonic < 30 && later.runNext()) {
+        }
+        QVERIFY(clock.monotonic >= 30);
+        for (int i = 0; i < 2; ++i) {
+            // Half a second, then a second, then four at most between raises.
+            const qsizetype raises = std::count_if(raisedAt[i].begin(), raisedAt[i].end(), [](double t) { return t < 30; });
+            QVERIFY2(raises <= 16, qPrintable(QString::number(raises)));
+            QVERIFY2(raisedAt[i].back() > 24, "still insisting at the end");
+        }
+
+        // Once the other program leaves, a quiet while later a cover is answered at once.
+        stackers[1]->setAbove(&windows[1], false);
+        later.runAll();
+        clock.monotonic += DesktopWindowStacker::QuietSeconds + 1;
+        const size_t before = raisedAt[0].size();
+        stackers[0]->managedStateChanged(held);
+        stackers[0]->managedStateChanged(under);
+        QCOMPARE(raisedAt[0].size(), before + 1);
+        later.runAll();
     }
 
     // ---- the platform, chosen before Qt starts

@@ -6,7 +6,7 @@
 # X server.
 #
 # usage in a script:  source lib.sh PATH/TO/chiffrelune BUILD_DIR NAME
-# then start_desktop WM (icewm or openbox) and start_app. When no X server or
+# then start_desktop WM and start_app. When no X server or
 # window manager can be started here, the script exits with 77, which ctest
 # reports as skipped.
 
@@ -20,15 +20,19 @@ unset QT_QPA_PLATFORM BROWSER DEFAULT_BROWSER WAYLAND_DISPLAY
 rm -rf "$out"
 mkdir -p "$out"
 work=$(mktemp -d)
-xvfb_pid='' wm_pid='' app_pid='' control_pid=''
+xvfb_pid='' wm_pid='' app_pid='' control_pid='' bus_pid=''
 extra_pids=()
 
 cleanup() {
     local pid
     # One at a time, so that no client outlives the server.
-    for pid in "${extra_pids[@]}" "$control_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    for pid in "${extra_pids[@]}" "$control_pid" "$app_pid" "$wm_pid" "$xvfb_pid" "$bus_pid"; do
         [ -n "$pid" ] || continue
         kill "$pid" 2>/dev/null || true
+        # fluxbox was seen to hang on SIGTERM.
+        local tries=0
+        while kill -0 "$pid" 2>/dev/null && [ $((tries += 1)) -le 30 ]; do sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
@@ -65,8 +69,12 @@ poll() {
 
 # --- X server, window manager -------------------------------------------
 
+# The window managers start_desktop knows.
+desktops=(openbox icewm fluxbox xfwm4 kwin_x11 mutter metacity marco muffin)
+
 # start_desktop WM [WIDTHxHEIGHT]: Xvfb on the first free display (1280x1024
-# unless told), then WM (icewm or openbox) with a private configuration. Sets
+# unless told), then WM (one of $desktops) with a private configuration, and
+# for those that want one a private session bus and settings in memory. Sets
 # DISPLAY and wm_name.
 start_desktop() {
     local wm=$1 screen=${2:-1280x1024} tool
@@ -100,12 +108,24 @@ start_desktop() {
     }
     # A second try: on a loaded machine a window manager was seen to die
     # silently at start-up.
+    local wm_env=(XDG_CONFIG_HOME="$work/wm" HOME="$work/wm" GSETTINGS_BACKEND=memory)
+    case $wm in
+    icewm | openbox | fluxbox) ;;
+    xfwm4 | kwin_x11 | mutter | metacity | marco | muffin)
+        command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed"
+        local bus
+        bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
+        bus_pid=${bus##* }
+        wm_env+=(DBUS_SESSION_BUS_ADDRESS="${bus% *}")
+        ;;
+    *) fatal "unknown window manager $wm" ;;
+    esac
     local try
     for try in 1 2; do
         case $wm in
-        icewm) ICEWM_PRIVCFG=$work/wm icewm >"$out/wm.log" 2>&1 & ;;
-        openbox) XDG_CONFIG_HOME=$work/wm openbox >"$out/wm.log" 2>&1 & ;;
-        *) fatal "unknown window manager $wm" ;;
+        icewm) env "${wm_env[@]}" ICEWM_PRIVCFG="$work/wm" icewm >"$out/wm.log" 2>&1 & ;;
+        mutter) env "${wm_env[@]}" mutter --x11 >"$out/wm.log" 2>&1 & ;;
+        *) env "${wm_env[@]}" "$wm" >"$out/wm.log" 2>&1 & ;;
         esac
         wm_pid=$!
         poll 10 wm_ready && break

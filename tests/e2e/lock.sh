@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Chiffrelune developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The lock holds under openbox, which draws minimise and close whatever the
-# window asks and offers shading, show desktop and several desktops: while a
+# The lock holds under openbox, which offers minimising, show desktop and
+# several desktops whatever the window asks: while a
 # game is locked, every way out is undone within a second; once the gesture
 # has unlocked it, the same ways work again.
 #
@@ -61,17 +61,15 @@ check "locked: on every desktop (it was on desktop $home)" "desktop $(window_des
     eval '[ "$(window_desktop)" = "$all_desktops" ]'
 check "locked and shown after $(elapsed "$judged") s" "$(held_detail)" held
 
-title_bar() { geometry "$win" && xdotool mousemove $((gx + gw / 2)) $((gy - ft / 2)); }
 showing_desktop() { [ "$(root_value _NET_SHOWING_DESKTOP)" = 1 ]; }
 # Each way out: what it is | how a user or a pager does it | what it leaves
-# when nothing undoes it | how the test puts the window back.
+# when nothing undoes it | how the test puts the window back. No roll-up:
+# openbox gives the game a bare border, and rolls up only a title bar.
 escapes=(
     "xdotool windowminimize (WM_CHANGE_STATE)|xdotool windowminimize $win|has_state HIDDEN|xdotool windowactivate $win"
     "Super+D (show desktop)|xdotool key super+d|showing_desktop|xdotool key super+d"
     "a show-desktop request|wmctrl -k on|showing_desktop|wmctrl -k off"
     "a _NET_WM_STATE request removing above|wmctrl -i -r $win -b remove,above|not_above|wmctrl -i -r $win -b add,above"
-    "the mouse wheel on the title bar (shade)|title_bar; xdotool click 4|has_state SHADED|wmctrl -i -r $win -b remove,shaded"
-    "a shade request|wmctrl -i -r $win -b add,shaded|has_state SHADED|wmctrl -i -r $win -b remove,shaded"
     "Ctrl+Alt+Right (next desktop)|xdotool key ctrl+alt+Right|! on_current_desktop|wmctrl -s 0"
     "a switch to desktop 2|wmctrl -s 2|! on_current_desktop|wmctrl -s 0"
     "a pager sending it to desktop 3|wmctrl -i -r $win -t 3|! on_current_desktop|wmctrl -i -r $win -t 0"
