@@ -235,6 +235,14 @@ bool DesktopWindowManager::nativeEventFilter(const QByteArray &eventType, void *
         reportSoon();
         return m_ownStackingEvents; // Qt did not ask for the root's children
     }
+    case XCB_CLIENT_MESSAGE: {
+        // Requests to the window manager, ours and pagers', reach the root's
+        // listeners too; Qt would warn of each.
+        const auto *request = reinterpret_cast<const xcb_client_message_event_t *>(event);
+        const Atoms &a = atoms(connection);
+        const xcb_atom_t types[] = {a.state, a.desktop, a.showingDesktop, a.activeWindow, a.restackWindow};
+        return m_ownStackingEvents && std::find(std::begin(types), std::end(types), request->type) != std::end(types);
+    }
     case XCB_PROPERTY_NOTIFY:
         break;
     default:

@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcLock, "chiffrelune.lock")
+// Its debug lines tell what the lock answers; shown only when asked for.
+Q_LOGGING_CATEGORY(lcLock, "chiffrelune.lock", QtInfoMsg)
 
 DesktopWindowStacker::DesktopWindowStacker(WindowManager &manager, Clock &clock, Later later)
     : m_manager(manager), m_clock(clock), m_later(std::move(later))

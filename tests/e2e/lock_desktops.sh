@@ -163,5 +163,6 @@ for cover in "${covers[@]}"; do
     eval "$back"
 done
 check "the program ran on to the end of the checks" "" alive
+check "and said nothing on standard error" "$(head -n 5 "$out/app.log")" eval '[ ! -s "$out/app.log" ]'
 
 finish
