@@ -248,6 +248,7 @@ bool KeyboardPlay::tab(QWidget *target, QKeyEvent *key)
         if (!w || w == from)
             return true; // nothing else to go to: the focus stays
         if (takesTab(w, &m_form) && canBeSeen(w)) {
+            m_form.setAttribute(Qt::WA_KeyboardFocusChange); // as Qt's own Tab: the focus frames show
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
