@@ -56,6 +56,7 @@ struct Heard : GameFixture
         form = std::make_unique<Form1>(s);
         show();
         probe.box = form->dummy->widget();
+        form->dummy->SetFocus(); // where a game keeps it
         QCoreApplication::processEvents();
     }
     QString description() const { return form->dummy->widget()->accessibleDescription(); }
@@ -72,12 +73,11 @@ struct Heard : GameFixture
 struct Notices : QObject
 {
     QStringList heard;
-    ScreenReaderView *view;
-    explicit Notices(ScreenReaderView *v) : view(v) { v->announcer()->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
+    explicit Notices(QWidget *announcer) { announcer->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show)
-            heard << view->announcement();
+            heard << QAccessible::queryAccessibleInterface(watched)->text(QAccessible::Name);
         return false;
     }
 };
@@ -264,7 +264,7 @@ private slots:
         startPlayingOwnTicks(f);
         pose(f, 7, 6);
         QCoreApplication::processEvents();
-        Notices notices(f.screenReader());
+        Notices notices(f.screenReader()->announcer());
         for (int tick = 0; tick < 100 && f.MR.value() == 0; ++tick)
             f.Timer1_Timer();
         QCoreApplication::processEvents();
@@ -285,7 +285,7 @@ private slots:
         Heard game;
         Form1 &f = *game.form;
         startPlayingOwnTicks(f);
-        Notices notices(f.screenReader());
+        Notices notices(f.screenReader()->announcer());
         for (int i = 0; i < 3; ++i) {
             pose(f, 7, 6);
             game.answer(right ? 42 : 41);
@@ -297,6 +297,29 @@ private slots:
         }
     }
 
+    void aVerdictTheFocusBringsIsNotToldAgain()
+    {
+        // The focus comes to the focus box with the first answer: a screen
+        // reader reads its name and description, which hold it all.
+        Heard game;
+        Form1 &f = *game.form;
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        startPlayingOwnTicks(f);
+        Notices notices(f.screenReader()->announcer());
+        f.Command2->widget()->setFocus();
+        pose(f, 7, 6);
+        QCoreApplication::processEvents();
+        game.answer(41);
+        QCOMPARE(f.focusWidget(), f.dummy->widget());
+        QVERIFY(game.description().startsWith("C'est pas ça !!! 7 fois 6 égale 42."));
+        QCOMPARE(notices.heard, QStringList());
+        pose(f, 7, 6);
+        QCoreApplication::processEvents();
+        game.answer(42);
+        QCOMPARE(notices.heard.size(), 1);
+        QVERIFY(notices.heard[0].startsWith("Bonne réponse ! 1 bonne réponse."));
+    }
+
     void theCellTheKeysLightIsTold()
     {
         Heard game;
@@ -304,7 +327,7 @@ private slots:
         startPlayingOwnTicks(f);
         pose(f, 8, 6);
         f.dummy->SetFocus();
-        Notices notices(f.screenReader());
+        Notices notices(f.screenReader()->cellAnnouncer());
         QTest::keyClicks(f.dummy->widget(), "48");
         QTest::keyClick(f.dummy->widget(), Qt::Key_Down);
         QCOMPARE(notices.heard, QStringList({"4", "48", "58"}));

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QMetaObject>
 
@@ -209,6 +210,18 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     m_announcer = new QWidget(&f);
     m_announcer->setGeometry(f.dummy->widget()->geometry().translated(0, f.dummy->widget()->height() * 2));
     describe(m_announcer, {Kind::Message, this, [this] { return m_announcement; }});
+    // The cells the keys light have one of their own: a screen reader reads
+    // a notification's name when it gets to it, and a cell told just before
+    // a verdict would otherwise say the verdict twice.
+    m_cellAnnouncer = new QWidget(&f);
+    m_cellAnnouncer->setGeometry(m_announcer->geometry().translated(0, m_announcer->height() * 2));
+    describe(m_cellAnnouncer, {Kind::Message, this, [this] { return m_cellAnnouncement; }});
+    // A focus that comes to the focus box with an answer has its name and
+    // description read: the verdict is then not told a second time.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now == m_form.dummy->widget() && (m_announcing || m_correcting))
+            m_focusArrived = true;
+    });
     f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.accessibleObject()); });
     renew(&f);
 
@@ -319,7 +332,8 @@ void ScreenReaderView::cellHighlighted(int index)
         QAccessible::updateAccessibility(&event);
     }
     m_lit = cell;
-    notify(cell->Caption());
+    m_cellAnnouncement = cell->Caption();
+    notify(m_cellAnnouncer, m_cellAnnouncement);
 }
 
 bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
@@ -375,11 +389,14 @@ void ScreenReaderView::announceSoon()
 void ScreenReaderView::announce()
 {
     m_announcing = false;
+    const bool focusArrived = std::exchange(m_focusArrived, false);
     Form1 &f = m_form;
     // The yield before the correction's pause runs what was queued: the
     // verdict is said with the score, once the pause is over.
-    if (m_correcting)
+    if (m_correcting) {
+        m_focusArrived = focusArrived;
         return;
+    }
     QStringList said;
     for (const QString &verdict : std::exchange(m_verdicts, {}))
         said << verdict.trimmed();
@@ -410,7 +427,7 @@ void ScreenReaderView::announce()
         focusBox->setAccessibleName(phrase);
         f.setAccessibleDescription(phrase);
     }
-    if (!said.isEmpty())
+    if (!said.isEmpty() && !focusArrived)
         notify(said.join(u' ') + (newQuestion && !phrase.isEmpty() ? QStringLiteral(" ") + phrase + u'.' : QString()));
 }
 
@@ -419,9 +436,16 @@ void ScreenReaderView::notify(const QString &text)
     if (text.isEmpty())
         return;
     m_announcement = text;
-    QAccessibleEvent renamed(m_announcer, QAccessible::NameChanged);
+    notify(m_announcer, text);
+}
+
+void ScreenReaderView::notify(QWidget *announcer, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QAccessibleEvent renamed(announcer, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     // Appearing is what is spoken.
-    m_announcer->hide();
-    m_announcer->show();
+    announcer->hide();
+    announcer->show();
 }

@@ -52,6 +52,8 @@ public:
     void cellHighlighted(int index);
     // The notification that says each answer's outcome and the next question.
     QWidget *announcer() const { return m_announcer; }
+    // The notification that tells the cell the keys light.
+    QWidget *cellAnnouncer() const { return m_cellAnnouncer; }
     QString announcement() const { return m_announcement; }
 
 protected:
@@ -64,6 +66,7 @@ private:
     void timeMoved();
     std::pair<ctl::TextBox *, ctl::TextBox *> factorsAsDrawn() const;
     void notify(const QString &text);
+    static void notify(QWidget *announcer, const QString &text);
 
     Form1 &m_form;
     QStringList m_verdicts;
@@ -74,5 +77,8 @@ private:
     bool m_correcting = false;
     QPointer<ctl::Label> m_lit;
     QWidget *m_announcer = nullptr;
+    QWidget *m_cellAnnouncer = nullptr;
+    QString m_cellAnnouncement;
+    bool m_focusArrived = false;
     QString m_announcement;
 };

@@ -93,8 +93,8 @@ done
 adjustable=$(grep -E '\[progress bar\].*(value=|actions=)' "$t" || true)
 check "no progress bar has a value to set or an action" "$adjustable" [ -z "$adjustable" ]
 check "the focus box is named by the question" "" grep -qF "[text] '$first'" "$t"
-notices=$(grep -c '\[notification\]' "$t" || true)
-check "one notification speaks, the message frame is not another" "$(grep -E 'notification|panel' "$t")" [ "$notices" = 1 ]
+check "the message frame is a panel, no notification of its own" "$(grep -E 'notification|panel' "$t")" \
+    grep -qF "[panel] \"C'est pas ça !!!\"" "$t"
 unnamed=$(grep -E "\[(text|push button|check box|radio button)\] ''" "$t" || true)
 check "every box and button has a name" "$unnamed" [ -z "$unnamed" ]
 
