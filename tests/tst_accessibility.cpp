@@ -56,6 +56,8 @@ struct Heard : GameFixture
         form = std::make_unique<Form1>(s);
         show();
         probe.box = form->dummy->widget();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("the window is not active: its focus comes later");
         form->dummy->SetFocus(); // where a game keeps it
         QCoreApplication::processEvents();
     }

@@ -218,8 +218,9 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     describe(m_cellAnnouncer, {Kind::Message, this, [this] { return m_cellAnnouncement; }});
     // A focus that comes to the focus box with an answer has its name and
     // description read: the verdict is then not told a second time.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && now == m_form.dummy->widget() && (m_announcing || m_correcting))
+    // The window's own activation moves no focus within it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && now && now == m_form.dummy->widget() && (m_announcing || m_correcting))
             m_focusArrived = true;
     });
     f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.accessibleObject()); });
