@@ -65,6 +65,10 @@ bool StaleInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (!event->isInputEvent() || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != &m_window)
         return false;
+    // A key's release answers nothing, and the keyboard layer must see it to
+    // know that Enter is up again.
+    if (event->type() == QEvent::KeyRelease)
+        return false;
     // The yield's flag holds back the window system's queue. What comes
     // another way is dropped: made before the nested correction ends, it
     // would be stale by then anyway.
@@ -75,7 +79,6 @@ bool StaleInput::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
         return isStale(*static_cast<QInputEvent *>(event));
     default:
         return false;

@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+
+#include <cmath>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +56,9 @@ struct Heard : GameFixture
         make(s);
         show();
         probe.box = form->dummy->widget();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("the window is not active: its focus comes later");
+        form->dummy->SetFocus(); // where a game keeps it
         QCoreApplication::processEvents();
     }
     QString description() const { return form->dummy->widget()->accessibleDescription(); }
@@ -63,6 +68,19 @@ struct Heard : GameFixture
         probe.inPause = false;
         form->R_Click(qint16(index));
         QCoreApplication::processEvents();
+    }
+};
+
+// What the notification says, each time it appears.
+struct Notices : QObject
+{
+    QStringList heard;
+    explicit Notices(QWidget *announcer) { announcer->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            heard << QAccessible::queryAccessibleInterface(watched)->text(QAccessible::Name);
+        return false;
     }
 };
 
@@ -84,12 +102,16 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(of(f.dummy)->text(QAccessible::Name), QString("7 fois 6"));
         QCOMPARE(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Description), QString("7 fois 6"));
-        // The first factor first, whichever side its box is on.
+        // In the order the factors are drawn, whichever box is on the left.
         f.Text1->setLeft(2835);
         f.Text2->setLeft(450);
         pose(f, 3, 8);
         QCoreApplication::processEvents();
-        QCOMPARE(of(f.dummy)->text(QAccessible::Name), QString("3 fois 8"));
+        QCOMPARE(of(f.dummy)->text(QAccessible::Name), QString("8 fois 3"));
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&f);
+        QCOMPARE(window->text(QAccessible::Description), QString("8 fois 3"));
+        QCOMPARE(window->child(0)->object(), f.Text2->widget());
+        QCOMPARE(window->child(2)->object(), f.Text1->widget());
     }
 
     void verdictAndScoreAfterEachAnswer_data()
@@ -97,8 +119,8 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("after");
         QTest::newRow("right") << 42 << "Bonne réponse ! 1 bonne réponse.";
-        QTest::newRow("wrong") << 41 << "C'est pas ça !!! 7 X 6 = 42. 0 bonne réponse. 1 mauvaise réponse.";
-        QTest::newRow("time-out") << int(TimeOut) << "C'est pas ça !!! 7 X 6 = 42. 0 bonne réponse. 1 mauvaise réponse.";
+        QTest::newRow("wrong") << 41 << "C'est pas ça !!! 7 fois 6 égale 42. 0 bonne réponse. 1 mauvaise réponse.";
+        QTest::newRow("time-out") << int(TimeOut) << "Temps écoulé ! C'est pas ça !!! 7 fois 6 égale 42. 0 bonne réponse. 1 mauvaise réponse.";
     }
     void verdictAndScoreAfterEachAnswer()
     {
@@ -110,12 +132,20 @@ private slots:
         pose(f, 7, 6);
         QCoreApplication::processEvents();
         const QString before = game.description();
-        game.answer(answer);
+        if (answer == int(TimeOut)) {
+            f.Label6->setWidth(f.Frame2->Width());
+            f.Timer1_Timer(); // the bar runs full
+            QCoreApplication::processEvents();
+        } else {
+            game.answer(answer);
+        }
         // Said once, after the pause: a screen reader hears nothing during it anyway.
         QCOMPARE(game.probe.duringPauses, answer == 42 ? QStringList() : QStringList{before});
         QCOMPARE(game.description(), after);
         QCOMPARE(of(f.dummy)->text(QAccessible::Description), after);
-        const QString next = QString("%1 fois %2").arg(f.Text1->Text(), f.Text2->Text());
+        const bool swapped = f.Text2->Left() < f.Text1->Left();
+        const QString next = QString("%1 fois %2").arg(swapped ? f.Text2->Text() : f.Text1->Text(),
+                                                       swapped ? f.Text1->Text() : f.Text2->Text());
         QCOMPARE(of(f.dummy)->text(QAccessible::Name), next);
         // The same, and the next question, as a notification that appears.
         QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(game.layers->screenReader().announcer());
@@ -139,16 +169,18 @@ private slots:
         startPlayingOwnTicks(f);
         QString lastCorrection;
         for (int i = 0; i < 10; ++i) {
-            lastCorrection = QString("%1 X %2 = %3").arg(f.Text1->Text(), f.Text2->Text()).arg(product(f));
+            lastCorrection = QString("%1 fois %2 égale %3").arg(f.Text1->Text(), f.Text2->Text()).arg(product(f));
             game.answer(win ? product(f) : (product(f) + 1) % 110);
         }
         QCOMPARE(game.layers->screenReader().announcement(), game.description()); // no question after the end
-        QCOMPARE(game.description(), win ? QString("Tu as gagné ! 10 bonnes réponses.")
+        QCOMPARE(game.description(), win ? QString("Tu as gagné ! 10 bonnes réponses. Pour rejouer, appuie sur Entrée : "
+                                                   "l'image se ferme, puis encore sur Entrée pour recommencer.")
                                          : QString("C'est pas ça !!! %1. T'as perdu !!! 0 bonne réponse. 10 mauvaises réponses.")
                                                .arg(lastCorrection));
-        // The frame that shows it is a notification named by its text.
+        // The frame that shows it is named by its text, and is no
+        // notification of its own: the announcement says it once.
         QAccessibleInterface *message = of(f.FraR);
-        QCOMPARE(message->role(), QAccessible::Notification);
+        QCOMPARE(message->role(), QAccessible::Pane);
         QCOMPARE(message->text(QAccessible::Name), f.Label7->Caption());
     }
 
@@ -201,27 +233,109 @@ private slots:
         Form1 &f = game.show();
         f.Option1(1).setValue(true); // goal 15
         startPlayingOwnTicks(f);
-        auto value = [](Control *c) {
-            QAccessibleInterface *iface = of(c);
-            return std::make_pair(iface->valueInterface()->currentValue().toDouble(),
-                                  iface->valueInterface()->maximumValue().toDouble());
-        };
-        for (Control *bar : {static_cast<Control *>(f.Picture1), static_cast<Control *>(f.Picture2), static_cast<Control *>(f.Frame2)}) {
+        auto value = [](Control *c) { return of(c)->text(QAccessible::Value); };
+        const std::pair<Control *, QString> bars[] = {{f.Picture1, "Bonnes réponses"}, {f.Picture2, "Mauvaises réponses"}, {f.Frame2, "Temps"}};
+        for (const auto &[bar, name] : bars) {
             QCOMPARE(of(bar)->role(), QAccessible::ProgressBar);
-            QVERIFY(!of(bar)->text(QAccessible::Name).isEmpty());
+            QCOMPARE(of(bar)->text(QAccessible::Name), name);
             QCOMPARE(of(bar)->childCount(), 0);
+            // Qt's bridge gives a value interface Increase and Decrease: a bar that only shows has none.
+            QVERIFY(!of(bar)->valueInterface());
+            QVERIFY(!of(bar)->actionInterface() || of(bar)->actionInterface()->actionNames().isEmpty());
         }
-        QCOMPARE(value(f.Picture1), std::make_pair(0.0, 15.0));
+        QCOMPARE(value(f.Picture1), QString("0 sur 15"));
         f.R_Click(qint16(product(f)));
         f.R_Click(qint16(product(f)));
-        QCOMPARE(value(f.Picture1), std::make_pair(2.0, 15.0));
+        QCOMPARE(value(f.Picture1), QString("2 sur 15"));
         f.R_Click(qint16((product(f) + 1) % 110));
-        QCOMPARE(value(f.Picture1), std::make_pair(0.0, 15.0));
-        QCOMPARE(value(f.Picture2), std::make_pair(1.0, 15.0));
-        QCOMPARE(value(f.Frame2), std::make_pair(0.0, 3435.0));
-        for (int tick = 0; tick < 12; ++tick)
+        QCOMPARE(value(f.Picture1), QString("0 sur 15"));
+        QCOMPARE(value(f.Picture2), QString("1 sur 15"));
+        // The time bar from 0 % at each question: the part of it that is drawn.
+        QCOMPARE(value(f.Frame2), QString("0 %"));
+        f.Timer1_Timer(); // 100 twips long, still left of the frame
+        QCOMPARE(value(f.Frame2), QString("0 %"));
+        for (int tick = 0; tick < 11; ++tick)
             f.Timer1_Timer();
-        QCOMPARE(value(f.Frame2), std::make_pair(1200.0, 3435.0));
+        QCOMPARE(value(f.Frame2), QString("%1 %").arg(std::lround(100 * (1200 - 120) / 3435.0)));
+    }
+
+    void theTimeBarIsToldAtTheLastQuarterOnly()
+    {
+        Heard game;
+        Form1 &f = *game.form;
+        startPlayingOwnTicks(f);
+        pose(f, 7, 6);
+        QCoreApplication::processEvents();
+        Notices notices(game.layers->screenReader().announcer());
+        for (int tick = 0; tick < 100 && f.MR.value() == 0; ++tick)
+            f.Timer1_Timer();
+        QCoreApplication::processEvents();
+        QCOMPARE(notices.heard.size(), 2);
+        QCOMPARE(notices.heard[0], QString("Temps : plus qu'un quart."));
+        QVERIFY(notices.heard[1].startsWith("Temps écoulé ! C'est pas ça !!! 7 fois 6 égale 42."));
+    }
+
+    void eachAnswerIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::newRow("right") << true;
+        QTest::newRow("wrong") << false;
+    }
+    void eachAnswerIsToldOnce()
+    {
+        QFETCH(bool, right);
+        Heard game;
+        Form1 &f = *game.form;
+        startPlayingOwnTicks(f);
+        Notices notices(game.layers->screenReader().announcer());
+        for (int i = 0; i < 3; ++i) {
+            pose(f, 7, 6);
+            game.answer(right ? 42 : 41);
+        }
+        QCOMPARE(notices.heard.size(), 3);
+        for (const QString &notice : notices.heard) {
+            QCOMPARE(notice.count(right ? "Bonne réponse" : "C'est pas ça"), 1);
+            QVERIFY(!notice.contains(" X "));
+        }
+    }
+
+    void aVerdictTheFocusBringsIsNotToldAgain()
+    {
+        // The focus comes to the focus box with the first answer: a screen
+        // reader reads its name and description, which hold it all.
+        Heard game;
+        Form1 &f = *game.form;
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        startPlayingOwnTicks(f);
+        Notices notices(game.layers->screenReader().announcer());
+        f.Command2->widget()->setFocus();
+        pose(f, 7, 6);
+        QCoreApplication::processEvents();
+        game.answer(41);
+        QCOMPARE(f.focusWidget(), f.dummy->widget());
+        QVERIFY(game.description().startsWith("C'est pas ça !!! 7 fois 6 égale 42."));
+        QCOMPARE(notices.heard, QStringList());
+        pose(f, 7, 6);
+        QCoreApplication::processEvents();
+        game.answer(42);
+        QCOMPARE(notices.heard.size(), 1);
+        QVERIFY(notices.heard[0].startsWith("Bonne réponse ! 1 bonne réponse."));
+    }
+
+    void theCellTheKeysLightIsTold()
+    {
+        Heard game;
+        Form1 &f = *game.form;
+        startPlayingOwnTicks(f);
+        pose(f, 8, 6);
+        f.dummy->SetFocus();
+        Notices notices(game.layers->screenReader().cellAnnouncer());
+        QTest::keyClicks(f.dummy->widget(), "48");
+        QTest::keyClick(f.dummy->widget(), Qt::Key_Down);
+        QCOMPARE(notices.heard, QStringList({"4", "48", "58"}));
+        QVERIFY(of(&f.R(58))->state().selected);
+        QVERIFY(!of(&f.R(48))->state().selected);
+        QVERIFY(of(&f.R(48))->state().selectable);
     }
 
     void everyControlWithATextOrInputHasAName()

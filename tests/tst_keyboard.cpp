@@ -70,6 +70,45 @@ void pressAt(QWidget *target, Qt::Key key, ulong stamp, bool autoRepeat = false)
     QApplication::sendEvent(target, &down);
 }
 
+void releaseAt(QWidget *target, Qt::Key key, ulong stamp)
+{
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    up.setTimestamp(stamp);
+    QApplication::sendEvent(target, &up);
+}
+
+// What the top row's unshifted keys type: on QWERTY the digits, on AZERTY "&é\"'(-è_çà".
+struct TopRowKey
+{
+    Qt::Key key;
+    const char *text;
+};
+const TopRowKey Azerty[10] = {{Qt::Key_Agrave, "à"}, {Qt::Key_Ampersand, "&"}, {Qt::Key_Eacute, "é"},
+                              {Qt::Key_QuoteDbl, "\""}, {Qt::Key_Apostrophe, "'"}, {Qt::Key_ParenLeft, "("},
+                              {Qt::Key_Minus, "-"}, {Qt::Key_Egrave, "è"}, {Qt::Key_Underscore, "_"},
+                              {Qt::Key_Ccedilla, "ç"}};
+
+// A game where every key is a real one: a press and a release from the window
+// system, with the X keycode and a time stamp that follows the clock.
+struct KeyedGame : GameFixture
+{
+    ulong stampAt() const { return ulong(5000000 + (clock.now - 12 * 3600.0) * 1000); }
+    QWidget *focus() { return form->focusWidget() ? form->focusWidget() : form.get(); }
+    void send(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text, quint32 code)
+    {
+        QKeyEvent event(type, key, mods, code, 0, 0, text);
+        event.setTimestamp(stampAt());
+        QApplication::sendEvent(focus(), &event);
+    }
+    // A tenth of a second after what came before.
+    void click(Qt::Key key, Qt::KeyboardModifiers mods = {}, const QString &text = {}, quint32 code = 0)
+    {
+        clock.now += 0.1;
+        clock.monotonic += 0.1;
+        send(QEvent::KeyPress, key, mods, text, code);
+        send(QEvent::KeyRelease, key, mods, text, code);
+    }
+};
 
 } // namespace
 
@@ -125,6 +164,136 @@ private slots:
         if (!keys.contains(u'c') && !keys.contains(u'a'))
             QCOMPARE(static_cast<QLineEdit *>(f.dummy->widget())->text(), QString());
         QCOMPARE(f.BR.value() + f.MR.value(), 0);
+    }
+
+    // Each row: the layout, the keys (and what happens between them), the
+    // highlight left, the good and bad answers counted, and what else holds.
+    // Keys: a digit of the top row, KP<digit> the keypad with NumLock on,
+    // KP<arrow> its arrows with NumLock off, Enter, Enter↓ / Enter↑ one press
+    // or release, repeat (X11's release and press of a held key, one time
+    // stamp, not flagged), Esc, Space, Left Right Up Down; 7x6 poses a
+    // question, timeout lets the time bar run full, focus=NAME gives a
+    // control the focus. The game is running with 7 × 6 shown unless the
+    // start says otherwise.
+    void keySequences_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("good");
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("typed answer") << "qwerty" << "playing" << "4 2 Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("time-out between digits") << "qwerty" << "playing" << "3x4 2 timeout 6x7 4 2 Enter" << 42 << 1 << 1 << "";
+        QTest::newRow("a digit typed for the old question lights nothing") << "qwerty" << "playing" << "3x4 2 timeout 6x7 Enter" << -1 << 0 << 1 << "";
+        QTest::newRow("double Enter") << "qwerty" << "playing" << "4 2 Enter Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("Enter after an arrow, then again") << "qwerty" << "playing" << "4 1 Right Enter Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("Enter held, fast repeat") << "qwerty" << "playing" << "4 2 Enter↓ repeat repeat repeat repeat Enter↑" << 42 << 1 << 0 << "";
+        QTest::newRow("Enter held while the next number is typed") << "qwerty" << "playing" << "4 2 Enter↓ repeat 1 2 repeat repeat Enter↑" << 12 << 1 << 0 << "";
+        QTest::newRow("Enter released, then pressed again") << "qwerty" << "playing" << "4 2 Enter↓ repeat Enter↑ 7x6 4 2 Enter" << 42 << 2 << 0 << "";
+        QTest::newRow("AZERTY unshifted row") << "azerty" << "playing" << "4 2 Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("AZERTY unshifted row, a wrong answer") << "azerty" << "playing" << "1 0 9 Enter" << 109 << 0 << 1 << "";
+        QTest::newRow("keypad, NumLock on") << "qwerty" << "playing" << "KP4 KP2 Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("keypad arrows, NumLock off") << "qwerty" << "playing" << "KPDown KPRight Enter" << 11 << 0 << 1 << "";
+        QTest::newRow("keypad arrows after a digit do nothing") << "qwerty" << "playing" << "4 KPDown 2 Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("Enter on the reward") << "qwerty" << "oneToWin" << "4 2 Enter Enter" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+        QTest::newRow("Escape on the reward") << "azerty" << "oneToWin" << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+        QTest::newRow("Space on the reward, not on what it covers") << "qwerty" << "oneToWin" << "4 2 Enter focus=Command4 Space" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+        QTest::newRow("after the reward, Enter plays again") << "qwerty" << "oneToWin" << "4 2 Enter Enter Enter" << 42 << 0 << 0 << "noreward;started";
+        QTest::newRow("under no stress the reward leaves Commencer") << "qwerty" << "noStressToWin" << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command2;stopped";
+        QTest::newRow("Enter on Commencer") << "qwerty" << "stopped" << "focus=Command2 Enter" << -1 << 0 << 0 << "started;focus=Command2";
+        QTest::newRow("Enter on Arreter stops") << "qwerty" << "playing" << "focus=Command2 Enter" << -1 << 0 << 0 << "stopped";
+        QTest::newRow("an armed answer on Arreter is answered") << "qwerty" << "playing" << "focus=Command2 4 2 Enter" << 42 << 1 << 0 << "started";
+        QTest::newRow("Enter on Aide opens the help") << "qwerty" << "stopped" << "focus=Command3 Enter" << -1 << 0 << 0 << "help;focus=Command5";
+        QTest::newRow("Escape closes the help") << "qwerty" << "stopped" << "focus=Command3 Enter Esc" << -1 << 0 << 0 << "nohelp;focus=Command3";
+        QTest::newRow("Enter on Fermer closes the help") << "qwerty" << "stopped" << "focus=Command3 Enter Enter" << -1 << 0 << 0 << "nohelp;focus=Command3";
+    }
+    void keySequences()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, start);
+        QFETCH(QString, keys);
+        QFETCH(int, cell);
+        QFETCH(int, good);
+        QFETCH(int, bad);
+        QFETCH(QString, after);
+        KeyedGame game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        if (start != "stopped") {
+            if (start == "noStressToWin")
+                f.Option2(2).setValue(true);
+            startPlayingOwnTicks(f);
+            pose(f, 7, 6);
+            f.dummy->SetFocus();
+            if (start.endsWith("ToWin"))
+                f.BR = f.MAX.value() - 1;
+        }
+        const std::map<QString, Control *> named = {{"Command2", f.Command2}, {"Command3", f.Command3},
+                                                    {"Command4", f.Command4}, {"Command5", f.Command5}};
+        for (const QString &k : keys.split(' ')) {
+            bool isDigit = false;
+            const int digit = k.toInt(&isDigit);
+            if (isDigit && k.size() == 1) {
+                const quint32 code = digit == 0 ? 19 : 9 + digit; // X keycodes of the top row
+                if (layout == "azerty")
+                    game.click(Azerty[digit].key, {}, QString::fromUtf8(Azerty[digit].text), code);
+                else
+                    game.click(Qt::Key(Qt::Key_0 + digit), {}, k, code);
+            } else if (k.startsWith("KP") && k.size() == 3) {
+                const int d = k.mid(2).toInt();
+                const quint32 codes[10] = {90, 87, 88, 89, 83, 84, 85, 79, 80, 81};
+                game.click(Qt::Key(Qt::Key_0 + d), Qt::KeypadModifier, k.mid(2), codes[d]);
+            } else if (k == "KPDown" || k == "KPRight") {
+                game.click(k == "KPDown" ? Qt::Key_Down : Qt::Key_Right, Qt::KeypadModifier, {}, k == "KPDown" ? 88 : 85);
+            } else if (k == "Enter") {
+                game.click(Qt::Key_Return, {}, "\r", 36);
+            } else if (k == "Enter↓" || k == "Enter↑") {
+                game.clock.now += 0.05;
+                game.send(k == "Enter↓" ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Return, {}, "\r", 36);
+            } else if (k == "repeat") {
+                game.clock.now += 0.04;
+                game.send(QEvent::KeyRelease, Qt::Key_Return, {}, "\r", 36);
+                game.send(QEvent::KeyPress, Qt::Key_Return, {}, "\r", 36);
+            } else if (k == "Esc") {
+                game.click(Qt::Key_Escape, {}, "\x1b", 9);
+            } else if (k == "Space") {
+                game.click(Qt::Key_Space, {}, " ", 65);
+            } else if (k == "Right" || k == "Left" || k == "Up" || k == "Down") {
+                const Qt::Key arrow = k == "Right" ? Qt::Key_Right : k == "Left" ? Qt::Key_Left : k == "Up" ? Qt::Key_Up : Qt::Key_Down;
+                game.click(arrow, {}, {}, 0);
+            } else if (k == "timeout") {
+                f.Label6->setWidth(f.Frame2->Width());
+                f.Timer1_Timer();
+            } else if (k.startsWith("focus=")) {
+                named.at(k.mid(6))->widget()->setFocus(Qt::TabFocusReason);
+            } else if (k.contains('x')) {
+                pose(f, k.section('x', 0, 0).toInt(), k.section('x', 1).toInt());
+            } else {
+                QFAIL(qPrintable("unknown key " + k));
+            }
+        }
+        QCOMPARE(highlighted(f), cell);
+        QCOMPARE(f.BR.value(), good);
+        QCOMPARE(f.MR.value(), bad);
+        QCOMPARE(static_cast<QLineEdit *>(f.dummy->widget())->text(), QString()); // no key is the focus box's text
+        for (const QString &fact : after.split(';', Qt::SkipEmptyParts)) {
+            if (fact == "noreward")
+                QVERIFY(!f.FrPoke->Visible());
+            else if (fact == "started")
+                QVERIFY(f.Timer1->Enabled());
+            else if (fact == "stopped")
+                QVERIFY(!f.Timer1->Enabled());
+            else if (fact == "help")
+                QVERIFY(f.FRAAP->Visible());
+            else if (fact == "nohelp")
+                QVERIFY(!f.FRAAP->Visible());
+            else if (fact.startsWith("focus="))
+                QCOMPARE(QApplication::focusWidget(), named.at(fact.mid(6))->widget());
+            else
+                QFAIL(qPrintable("unknown fact " + fact));
+        }
     }
 
     void arrowsStartFromTheCellThePointerLit()
@@ -252,10 +421,9 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QCOMPARE(QApplication::focusWidget(), f.Text1->widget());
-        // Tab to "Commencer", Space starts the game.
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // The first control that can be seen has the focus: Tab to "Commencer", Space starts the game.
+        QCOMPARE(QApplication::focusWidget(), f.Command1->widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.Command2->widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(f.Command2->Caption(), QString("Arreter"));
@@ -276,6 +444,15 @@ private slots:
         QCOMPARE(f.isLocked(), !win);
         QVERIFY(!f.Timer1->Enabled());
         QCOMPARE(QApplication::focusWidget(), f.dummy->widget());
+        if (!win)
+            return;
+        // Enter puts the picture away, and again starts a new game.
+        press(QApplication::focusWidget(), "N");
+        QVERIFY(!f.FrPoke->Visible());
+        QCOMPARE(QApplication::focusWidget(), f.Command4->widget());
+        press(QApplication::focusWidget(), "N");
+        QVERIFY(f.Timer1->Enabled());
+        QCOMPARE(f.BR.value() + f.MR.value(), 0);
     }
 
     // ---- no double judgement
@@ -355,10 +532,14 @@ private slots:
         const QString next = f.Text1->Text() + "x" + f.Text2->Text();
         const int lit = highlighted(f);
         const QString typed = game.layers->keyboard().typed();
-        // Queued during the pause: a digit, Enter twice, an arrow.
+        // Queued during the pause: the answer's own Enter let go, a digit, Enter twice, an arrow.
+        if (judgedBy == "Enter")
+            releaseAt(box, Qt::Key_Return, inThePause - 200);
         pressAt(box, Qt::Key_7, inThePause);
         pressAt(box, Qt::Key_Return, inThePause + 500);
+        releaseAt(box, Qt::Key_Return, inThePause + 600);
         pressAt(box, Qt::Key_Return, inThePause + 1400);
+        releaseAt(box, Qt::Key_Return, inThePause + 1420);
         pressAt(box, Qt::Key_Down, inThePause + 1450);
         QCOMPARE(f.MR.value() + f.BR.value(), 1);
         QCOMPARE(highlighted(f), lit);

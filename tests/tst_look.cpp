@@ -196,6 +196,52 @@ private slots:
         m_reference = playedWindow();
     }
 
+    void keyboardFocusFrameStandsOutFromThePanel_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Check2") << "Check2";
+        QTest::newRow("Check1") << "Check1";
+        QTest::newRow("Option1(0)") << "Option1(0)";
+        QTest::newRow("Option2(1), in its own frame") << "Option2(1)";
+    }
+    void keyboardFocusFrameStandsOutFromThePanel()
+    {
+        QFETCH(QString, control);
+        GameFixture game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QWidget *w = nullptr;
+        for (const Form1::Entry &entry : f.controls())
+            if (entry.name == control)
+                w = entry.control->widget();
+        QVERIFY(w);
+        f.Command2->widget()->setFocus();
+        const QImage before = w->grab().toImage();
+        // As Tab gives it: the window then shows where the keys are.
+        f.setAttribute(Qt::WA_KeyboardFocusChange);
+        w->setFocus(Qt::TabFocusReason);
+        const QImage after = w->grab().toImage();
+        const QRgb panel = w->parentWidget()->palette().color(QPalette::Window).rgba();
+        // The frame: what the focus drew over the panel's own colour.
+        int framePixels = 0;
+        double weakest = 21;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                if (before.pixel(x, y) == panel && after.pixel(x, y) != panel) {
+                    ++framePixels;
+                    weakest = std::min(weakest, contrast(after.pixel(x, y), panel));
+                }
+            }
+        }
+        QVERIFY2(framePixels > w->height(), qPrintable(QString::number(framePixels)));
+        QVERIFY2(weakest >= 3.0, qPrintable(QString::number(weakest, 'f', 2)));
+        // A click's focus shows no frame, as before.
+        f.Command2->widget()->setFocus();
+        f.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        w->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(w->grab().toImage(), before);
+    }
+
     void withNoDesktopThemeNothingChanges()
     {
         QCOMPARE(paletteDifference(classicPalette(), m_startPalette), QString());

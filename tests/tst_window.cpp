@@ -275,10 +275,10 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QCOMPARE(QApplication::focusWidget(), f.Text1->widget());
-        // The next controls in the tab order that can take the focus.
-        for (Control *next : {static_cast<Control *>(f.Text2), static_cast<Control *>(f.Command1),
-                              static_cast<Control *>(f.Command2)}) {
+        // The first control in the tab order that can take the focus and be
+        // seen: the question's boxes lie under the panel.
+        QCOMPARE(QApplication::focusWidget(), f.Command1->widget());
+        for (Control *next : {static_cast<Control *>(f.Command2), static_cast<Control *>(&f.Option1(2))}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next->widget());
         }

@@ -10,12 +10,13 @@
 #include "window/main_window.h"
 
 #include <QAccessible>
-#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,8 +27,8 @@ struct Described
 {
     Kind kind;
     QPointer<ScreenReaderView> view;
-    std::function<double()> value, maximum; // gauges
-    std::function<QString()> name;           // the message frame
+    std::function<QString()> text; // a gauge's value, a message frame's name
+    QAccessible::Role role = QAccessible::Notification;
 };
 
 QHash<const QObject *, Described> &described()
@@ -71,46 +72,50 @@ public:
         }
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    // The red cell is the one Enter would answer.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = ctl::LabelAccessible::state();
+        s.selectable = true;
+        s.selected = label()->BackColor() == Red;
+        return s;
+    }
 
 private:
     QPointer<ScreenReaderView> m_view;
 };
 
-class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public Ours
+// A bar that only shows: its value is told as text, since Qt's AT-SPI bridge
+// gives every value interface Increase and Decrease actions.
+class GaugeAccessible : public QAccessibleWidget, public Ours
 {
 public:
-    GaugeAccessible(QWidget *gauge, std::function<double()> value, std::function<double()> maximum)
-        : QAccessibleWidget(gauge, QAccessible::ProgressBar), m_value(std::move(value)), m_maximum(std::move(maximum)) {}
+    GaugeAccessible(QWidget *gauge, std::function<QString()> value)
+        : QAccessibleWidget(gauge, QAccessible::ProgressBar), m_value(std::move(value)) {}
 
     // The bar inside is the value, not a child of its own.
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
     QStringList actionNames() const override { return {}; }
-
-    QVariant currentValue() const override { return std::clamp(m_value(), 0.0, m_maximum()); }
-    void setCurrentValue(const QVariant &) override {}
-    QVariant maximumValue() const override { return m_maximum(); }
-    QVariant minimumValue() const override { return 0.0; }
-    QVariant minimumStepSize() const override { return 1.0; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value || t == QAccessible::Description)
+            return m_value();
+        return QAccessibleWidget::text(t);
+    }
 
 private:
-    std::function<double()> m_value, m_maximum;
+    std::function<QString()> m_value;
 };
 
-// The frame that shows the correction and the end of a game: a notification
-// that a screen reader speaks when it appears, named by what it shows.
+// A frame named by what it shows: the one notification that a screen reader
+// speaks when it appears, or the message frame, which is told through it.
 class MessageAccessible : public QAccessibleWidget, public Ours
 {
 public:
-    MessageAccessible(QWidget *frame, std::function<QString()> name)
-        : QAccessibleWidget(frame, QAccessible::Notification), m_name(std::move(name)) {}
+    MessageAccessible(QWidget *frame, QAccessible::Role role, std::function<QString()> name)
+        : QAccessibleWidget(frame, role), m_name(std::move(name)) {}
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
@@ -178,9 +183,9 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (it != described().constEnd()) {
         switch (it->kind) {
         case Kind::Gauge:
-            return new GaugeAccessible(widget, it->value, it->maximum);
+            return new GaugeAccessible(widget, it->text);
         case Kind::Message:
-            return new MessageAccessible(widget, it->name);
+            return new MessageAccessible(widget, it->role, it->text);
         case Kind::Window:
         case Kind::Grid:
             break;
@@ -221,23 +226,37 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
 
     Form1 &f = m_form;
     describe(f.Frame1->widget(), {Kind::Grid, this});
-    describe(f.Picture1->widget(), {Kind::Gauge, this, [&f] { return double(f.BR.value()); }, [&f] { return double(f.MAX.value()); }});
-    describe(f.Picture2->widget(), {Kind::Gauge, this, [&f] { return double(f.MR.value()); }, [&f] { return double(f.MAX.value()); }});
-    describe(f.Frame2->widget(), {Kind::Gauge, this, [&f] { return double(f.Label6->Width()); }, [&f] { return double(f.Frame2->Width()); }});
-    describe(f.FraR->widget(), {Kind::Message, this, {}, {}, [&f] { return f.Label7->Caption(); }});
+    auto outOfGoal = [&f](const Int16 &count) {
+        return QStringLiteral("%1 sur %2").arg(std::clamp(count.value(), qint16(0), f.MAX.value())).arg(f.MAX.value());
+    };
+    describe(f.Picture1->widget(), {Kind::Gauge, this, [&f, outOfGoal] { return outOfGoal(f.BR); }});
+    describe(f.Picture2->widget(), {Kind::Gauge, this, [&f, outOfGoal] { return outOfGoal(f.MR); }});
+    describe(f.Frame2->widget(), {Kind::Gauge, this, [this] { return QStringLiteral("%1 %").arg(timeUsed()); }});
+    describe(f.FraR->widget(), {Kind::Message, this, [&f] { return spoken(f.Label7->Caption()); }, QAccessible::Pane});
     // Screen readers of Qt 6.4's day cannot read its name and description
     // changes (it sends no text with them) but speak a notification that
     // appears: this one, out of sight beside the hidden focus box.
     m_announcer = new QWidget(&f);
     m_announcer->setGeometry(f.dummy->widget()->geometry().translated(0, f.dummy->widget()->height() * 2));
-    describe(m_announcer, {Kind::Message, this, {}, {}, [this] { return m_announcement; }});
+    describe(m_announcer, {Kind::Message, this, [this] { return m_announcement; }});
+    // The cells the keys light have one of their own: a screen reader reads
+    // a notification's name when it gets to it, and a cell told just before
+    // a verdict would otherwise say the verdict twice.
+    m_cellAnnouncer = new QWidget(&f);
+    m_cellAnnouncer->setGeometry(m_announcer->geometry().translated(0, m_announcer->height() * 2));
+    describe(m_cellAnnouncer, {Kind::Message, this, [this] { return m_cellAnnouncement; }});
+    // A focus that comes to the focus box with an answer has its name and
+    // description read: the verdict is then not told a second time.
+    // The window's own activation moves no focus within it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && now && now == m_form.dummy->widget() && (m_announcing || m_correcting))
+            m_focusArrived = true;
+    });
     f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.widget()); });
     describe(&f, {Kind::Window, this});
 
     nameControls();
-    connect(f.Label2, &ctl::Control::geometryChanged, this, [this] { gaugeMoved(m_form.Picture1->widget()); });
-    connect(f.Label3, &ctl::Control::geometryChanged, this, [this] { gaugeMoved(m_form.Picture2->widget()); });
-    connect(f.Label6, &ctl::Control::geometryChanged, this, [this] { gaugeMoved(m_form.Frame2->widget()); });
+    connect(f.Label6, &ctl::Control::geometryChanged, this, &ScreenReaderView::timeMoved);
     f.FraR->widget()->installEventFilter(this);
     f.Fraconf->widget()->installEventFilter(this);
     connect(f.Text1, &ctl::TextBox::Change, this, &ScreenReaderView::announceSoon);
@@ -275,17 +294,42 @@ void ScreenReaderView::nameControls()
     }
 }
 
+QString ScreenReaderView::spoken(const QString &shown)
+{
+    // A screen reader spells a lone "X" as a letter.
+    QString text = shown;
+    text.replace(QStringLiteral(" X "), QStringLiteral(" fois "));
+    text.replace(QStringLiteral(" = "), QStringLiteral(" égale "));
+    return text;
+}
+
+std::pair<ctl::TextBox *, ctl::TextBox *> ScreenReaderView::factorsAsDrawn() const
+{
+    // The boxes trade places from one question to the next.
+    if (m_form.Text2->Left() < m_form.Text1->Left())
+        return {m_form.Text2, m_form.Text1};
+    return {m_form.Text1, m_form.Text2};
+}
+
 QString ScreenReaderView::questionPhrase() const
 {
-    const QString first = m_form.Text1->Text(), second = m_form.Text2->Text();
-    if (first.isEmpty() || second.isEmpty())
+    const auto [left, right] = factorsAsDrawn();
+    if (left->Text().isEmpty() || right->Text().isEmpty())
         return {};
-    return first + QStringLiteral(" fois ") + second;
+    return left->Text() + QStringLiteral(" fois ") + right->Text();
+}
+
+int ScreenReaderView::timeUsed() const
+{
+    const ctl::Label *bar = m_form.Label6;
+    const double shown = std::clamp(double(bar->Left() + bar->Width()), 0.0, double(m_form.Frame2->Width()));
+    return int(std::lround(100 * shown / m_form.Frame2->Width()));
 }
 
 std::vector<QObject *> ScreenReaderView::readingOrder(const std::vector<QObject *> &children) const
 {
-    const QObject *question[] = {m_form.Text1->widget(), m_form.Label5(0).widget(), m_form.Text2->widget(),
+    const auto [left, right] = factorsAsDrawn();
+    const QObject *question[] = {left->widget(), m_form.Label5(0).widget(), right->widget(),
                                  m_form.Label5(1).widget()};
     auto rank = [&](const QObject *o) {
         const auto it = std::find(std::begin(question), std::end(question), o);
@@ -304,10 +348,29 @@ void ScreenReaderView::press(ctl::Label *cell)
     });
 }
 
+void ScreenReaderView::cellHighlighted(int index)
+{
+    if (!m_form.R.exists(qint16(index)))
+        return;
+    ctl::Label *cell = &m_form.R(qint16(index));
+    for (ctl::Label *changed : {m_lit.data(), cell}) {
+        if (!changed || !QAccessible::isActive())
+            continue;
+        QAccessible::State selected;
+        selected.selected = true;
+        QAccessibleStateChangeEvent event(changed->widget(), selected);
+        QAccessible::updateAccessibility(&event);
+    }
+    m_lit = cell;
+    m_cellAnnouncement = cell->Caption();
+    notify(m_cellAnnouncer, m_cellAnnouncement);
+}
+
 bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
 {
     Form1 &f = m_form;
     if (watched == f.FraR->widget() && event->type() == QEvent::Show) {
+        f.Label7->setAccessibleName(spoken(f.Label7->Caption()));
         // Its name is what it shows now: screen readers keep names until told.
         QAccessibleEvent renamed(f.FraR->widget(), QAccessible::NameChanged);
         QAccessible::updateAccessibility(&renamed);
@@ -315,31 +378,33 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
         // after the words the frame was designed with, and with the score
         // once the pause is over (nothing reaches a screen reader during it).
         const bool correction = f.MR.value() > m_lastMR;
+        m_correcting = correction;
         if (correction) {
-            m_verdicts << QStringLiteral("C'est pas ça !!! ") + f.Label7->Caption();
+            const bool timeOut = f.Label6->Width() > f.Frame2->Width();
+            m_verdicts << (timeOut ? QStringLiteral("Temps écoulé ! ") : QString()) + QStringLiteral("C'est pas ça !!! ")
+                    + spoken(f.Label7->Caption());
         } else {
-            m_verdicts << f.Label7->Caption();
+            m_verdicts << spoken(f.Label7->Caption());
+            if (f.FrPoke->Visible())
+                m_verdicts << QStringLiteral("Pour rejouer, appuie sur Entrée : l'image se ferme, puis encore sur Entrée pour recommencer.");
             announceSoon();
         }
+    } else if (watched == f.FraR->widget() && event->type() == QEvent::Hide) {
+        m_correcting = false;
     } else if (watched == f.Fraconf->widget() && event->type() == QEvent::Hide) {
         notify(questionPhrase()); // the question comes out from under the panel
     }
     return false;
 }
 
-void ScreenReaderView::gaugeMoved(QWidget *gauge)
+void ScreenReaderView::timeMoved()
 {
-    if (!QAccessible::isActive())
-        return; // no one to tell, and no interface to make for it
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(gauge);
-    if (!iface || !iface->valueInterface())
-        return;
-    const QVariant value = iface->valueInterface()->currentValue();
-    if (m_lastValues.value(gauge) == value)
-        return; // a bar moved and resized at once changes one value
-    m_lastValues.insert(gauge, value);
-    QAccessibleValueChangeEvent changed(iface, value);
-    QAccessible::updateAccessibility(&changed);
+    // Told once when the hint's quarter begins; the time-out is told with its verdict.
+    const bool lastQuarter = float(m_form.Frame2->Width() * 0.75) < m_form.Label6->Width();
+    const bool crossed = lastQuarter && !m_lastQuarter && m_form.Label6->Width() <= m_form.Frame2->Width();
+    m_lastQuarter = lastQuarter;
+    if (crossed && !m_form.Fraconf->Visible())
+        notify(QStringLiteral("Temps : plus qu'un quart."));
 }
 
 void ScreenReaderView::announceSoon()
@@ -354,7 +419,14 @@ void ScreenReaderView::announceSoon()
 void ScreenReaderView::announce()
 {
     m_announcing = false;
+    const bool focusArrived = std::exchange(m_focusArrived, false);
     Form1 &f = m_form;
+    // The yield before the correction's pause runs what was queued: the
+    // verdict is said with the score, once the pause is over.
+    if (m_correcting) {
+        m_focusArrived = focusArrived;
+        return;
+    }
     QStringList said;
     for (const QString &verdict : std::exchange(m_verdicts, {}))
         said << verdict.trimmed();
@@ -366,8 +438,11 @@ void ScreenReaderView::announce()
     const QString score = f.Label1->Caption().trimmed();
     if (score != m_lastScore) {
         m_lastScore = score;
-        if (!score.isEmpty())
-            said << score;
+        if (!score.isEmpty()) {
+            // After the win, the way to play again comes last.
+            const qsizetype at = said.size() > 1 && f.FrPoke->Visible() ? said.size() - 1 : said.size();
+            said.insert(at, score);
+        }
     }
     QWidget *focusBox = f.dummy->widget();
     // One description for the whole answer, its parts spoken as sentences.
@@ -382,7 +457,7 @@ void ScreenReaderView::announce()
         focusBox->setAccessibleName(phrase);
         f.setAccessibleDescription(phrase);
     }
-    if (!said.isEmpty())
+    if (!said.isEmpty() && !focusArrived)
         notify(said.join(u' ') + (newQuestion && !phrase.isEmpty() ? QStringLiteral(" ") + phrase + u'.' : QString()));
 }
 
@@ -391,9 +466,16 @@ void ScreenReaderView::notify(const QString &text)
     if (text.isEmpty())
         return;
     m_announcement = text;
-    QAccessibleEvent renamed(m_announcer, QAccessible::NameChanged);
+    notify(m_announcer, text);
+}
+
+void ScreenReaderView::notify(QWidget *announcer, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QAccessibleEvent renamed(announcer, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     // Appearing is what is spoken.
-    m_announcer->hide();
-    m_announcer->show();
+    announcer->hide();
+    announcer->show();
 }

@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class Form1;
@@ -24,6 +25,7 @@ class QWidget;
 
 namespace ctl {
 class Label;
+class TextBox;
 }
 
 // The interfaces of the window's controls for assistive tools; call it before
@@ -37,8 +39,12 @@ public:
     // Call once the window's controls exist.
     explicit ScreenReaderView(Form1 &form);
 
-    // The question as it is spoken: "7 fois 6", the first factor first.
+    // The question as it is spoken: "7 fois 6", the factors in the order they are drawn.
     QString questionPhrase() const;
+    // A text of the window as it is spoken: "7 fois 6 égale 42" for "7 X 6 = 42".
+    static QString spoken(const QString &shown);
+    // The share of the answer time the time bar shows, in percent.
+    int timeUsed() const;
     // What is said of a right answer, which the window shows only by its score.
     static QString rightAnswer() { return QStringLiteral("Bonne réponse !"); }
 
@@ -46,8 +52,12 @@ public:
     std::vector<QObject *> readingOrder(const std::vector<QObject *> &children) const;
     // Answers as a mouse click on that cell does.
     void press(ctl::Label *cell);
+    // Tells the cell that the keys just lit.
+    void cellHighlighted(int index);
     // The notification that says each answer's outcome and the next question.
     QWidget *announcer() const { return m_announcer; }
+    // The notification that tells the cell the keys light.
+    QWidget *cellAnnouncer() const { return m_cellAnnouncer; }
     QString announcement() const { return m_announcement; }
 
 protected:
@@ -57,15 +67,22 @@ private:
     void nameControls();
     void announceSoon();
     void announce();
-    void gaugeMoved(QWidget *gauge);
+    void timeMoved();
+    std::pair<ctl::TextBox *, ctl::TextBox *> factorsAsDrawn() const;
     void notify(const QString &text);
+    static void notify(QWidget *announcer, const QString &text);
 
     Form1 &m_form;
     QStringList m_verdicts;
     bool m_announcing = false;
     QString m_lastScore;
     int m_lastBR = 0, m_lastMR = 0;
-    QHash<const QWidget *, QVariant> m_lastValues;
+    bool m_lastQuarter = false;
+    bool m_correcting = false;
+    QPointer<ctl::Label> m_lit;
     QWidget *m_announcer = nullptr;
+    QWidget *m_cellAnnouncer = nullptr;
+    QString m_cellAnnouncement;
+    bool m_focusArrived = false;
     QString m_announcement;
 };

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Form1's keyboard layer: a number typed or the arrows highlight a cell
-// (R_MouseMove, ClearHover) and Enter answers it (R_Click); Space opens a
-// focused link of the help panel (Label13, Label15).
+// (R_MouseMove, ClearHover) and Enter answers it (R_Click); Enter, Space or
+// Escape puts the reward picture away (Image2_Click); Escape closes the help
+// panel (Command5_Click); Space opens a focused link of the help panel
+// (Label13, Label15).
 
 #include "window/keyboard.h"
 
@@ -11,6 +13,8 @@
 
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QRegion>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,15 +24,27 @@ namespace {
 constexpr int Cells = 110, Columns = 10;
 constexpr qint16 NoCell = 200; // as the frame's background: every cell that is not green turns white
 
+// The X keycodes of the top row's 1 … 9 and 0, whatever the layout puts on them.
+constexpr quint32 TopRowOne = 10, TopRowZero = 19;
+
 bool plainKey(const QKeyEvent *key)
 {
     return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-bool isDigit(const QKeyEvent *key)
+// The digit a key stands for, or -1: the top row gives its digit on every
+// layout and level (AZERTY's "&" is 1), the keypad only with NumLock on.
+int digitOf(const QKeyEvent *key)
 {
+    if (!plainKey(key))
+        return -1;
     const QString text = key->text();
-    return plainKey(key) && text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
+        return text[0].unicode() - u'0';
+    const quint32 code = key->nativeScanCode();
+    if (!(key->modifiers() & Qt::KeypadModifier) && code >= TopRowOne && code <= TopRowZero)
+        return int(code - TopRowOne + 1) % 10;
+    return -1;
 }
 
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
@@ -46,6 +62,17 @@ bool isArrow(const QKeyEvent *key)
     }
 }
 
+bool isTab(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool takesTab(const QWidget *w, const QWidget *form)
+{
+    return w->window() == form && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible();
+}
+
 } // namespace
 
 KeyboardPlay::KeyboardPlay(Form1 &form) : QObject(&form), m_form(form) {}
@@ -55,13 +82,14 @@ void KeyboardPlay::install()
     m_form.installEventFilter(this);
     for (const Form1::Entry &entry : m_form.controls()) {
         ctl::Control *c = entry.control;
-        const bool takesTyping = c == m_form.Text1 || c == m_form.Text2 || c == m_form.Text3 || c == m_form.Text4;
-        if (!takesTyping && c->widget() && c->widget()->focusPolicy() != Qt::NoFocus)
+        if (c->widget() && c->widget()->focusPolicy() != Qt::NoFocus)
             c->widget()->installEventFilter(this);
     }
-    m_form.FraR->widget()->installEventFilter(this);
+    for (ctl::Frame *frame : {m_form.FraR, m_form.FRAAP, m_form.Fraconf})
+        frame->widget()->installEventFilter(this);
     connect(m_form.Text1, &ctl::TextBox::Change, this, &KeyboardPlay::markChange);
     connect(m_form.Text2, &ctl::TextBox::Change, this, &KeyboardPlay::markChange);
+    connect(m_form.Command2, &ctl::Control::Click, this, &KeyboardPlay::forgetTyped);
 }
 
 bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
@@ -69,10 +97,25 @@ bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return keyPress(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+    case QEvent::KeyRelease:
+        return keyRelease(static_cast<QKeyEvent *>(event));
+    case QEvent::InputMethod:
+        return watched == m_form.dummy->widget(); // the focus box takes no text
     case QEvent::Show:
     case QEvent::Hide:
-        if (watched == m_form.FraR->widget())
+        if (watched == &m_form) {
+            if (event->type() == QEvent::Show)
+                focusFirstSeen();
+        } else if (watched == m_form.FraR->widget()) {
             markChange();
+        } else if (watched == m_form.Fraconf->widget()) {
+            forgetTyped(); // a game starts or ends
+        } else if (watched == m_form.FRAAP->widget()) {
+            const QWidget *focus = m_form.focusWidget();
+            if (event->type() == QEvent::Show || !focus || !canBeSeen(focus))
+                focusFirstSeen(event->type() == QEvent::Hide ? std::initializer_list<QWidget *>{m_form.Command3->widget()}
+                                                             : std::initializer_list<QWidget *>{});
+        }
         return false;
     default:
         return false;
@@ -81,34 +124,70 @@ bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
 
 bool KeyboardPlay::keyPress(QWidget *target, QKeyEvent *key)
 {
-    // The help panel covers the grid: there, only its links are the layer's.
-    if (m_form.FRAAP->Visible())
-        return openLink(target, key);
+    if (isTab(key))
+        return tab(target, key);
+    QWidget *const box = m_form.dummy->widget();
     // Keys the boxes leave reach the window: they are still the boxes'.
     const QWidget *focus = m_form.focusWidget();
-    for (const ctl::TextBox *box : {m_form.Text1, m_form.Text2, m_form.Text3, m_form.Text4})
-        if (focus == box->widget())
+    for (const ctl::TextBox *typing : {m_form.Text1, m_form.Text2, m_form.Text3, m_form.Text4})
+        if (focus == typing->widget() || target == typing->widget())
             return false;
-    const bool digit = isDigit(key);
-    const bool edit = plainKey(key) && (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape);
-    // Arrows choose among the goal and speed options, as before.
-    const bool arrow = isArrow(key) && !qobject_cast<QRadioButton *>(target);
-    const bool enter = isEnter(key) && highlighted() >= 0;
-    if (!digit && !edit && !arrow && !enter)
-        return false;
+
+    const bool enter = isEnter(key) && plainKey(key);
+    if (enter && !enterIsNew(key))
+        return true; // held down: one press, one answer
+    const bool escape = plainKey(key) && key->key() == Qt::Key_Escape;
+    const bool space = plainKey(key) && key->key() == Qt::Key_Space;
+
+    // The picture covers the left half: it goes first, as a click on it would.
+    if (m_form.FrPoke->Visible() && (enter || escape || space) && !key->isAutoRepeat()) {
+        dismissReward();
+        return true;
+    }
+    // The help panel covers the grid: there, only its links and its Fermer are the layer's.
+    if (m_form.FRAAP->Visible()) {
+        if (escape) {
+            emit m_form.Command5->Click();
+            return true;
+        }
+        if (openLink(target, key))
+            return true;
+        if (enter) {
+            if (auto *button = qobject_cast<QToolButton *>(target)) {
+                button->click();
+                return true;
+            }
+        }
+        return target == box;
+    }
+
+    const int digit = digitOf(key);
+    const bool edit = plainKey(key) && (key->key() == Qt::Key_Backspace || escape);
+    // Arrows choose among the goal and speed options, as before; the keypad's
+    // arrows (NumLock off) move only while no number is being typed.
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    const bool arrow = isArrow(key) && !qobject_cast<QRadioButton *>(target) && !(keypad && !m_digits.isEmpty());
+    const bool answer = enter && armed() >= 0;
+    // With nothing to answer, Enter presses the focused button, as Space does.
+    if (enter && !answer) {
+        if (auto *button = qobject_cast<QToolButton *>(target)) {
+            button->click();
+            return true;
+        }
+    }
+    if (digit < 0 && !edit && !arrow && !answer)
+        return target == box; // the focus box never takes a key as its text
     if (m_judging || correctionShown() || pressedBeforeTheLastChange(key))
         return true;
 
-    if (digit) {
-        if (m_digits.size() < 3) {
-            m_digits += key->text();
-            highlightTyped();
-        }
+    if (digit >= 0) {
+        typeDigit(digit);
     } else if (key->key() == Qt::Key_Backspace) {
         m_digits.chop(1);
         highlightTyped();
-    } else if (key->key() == Qt::Key_Escape) {
+    } else if (escape) {
         m_digits.clear();
+        m_armed = -1;
         m_form.ClearHover(NoCell);
     } else if (arrow) {
         switch (key->key()) {
@@ -117,9 +196,10 @@ bool KeyboardPlay::keyPress(QWidget *target, QKeyEvent *key)
         case Qt::Key_Up: move(-1, 0); break;
         case Qt::Key_Down: move(1, 0); break;
         }
-    } else if (!key->isAutoRepeat()) { // holding Enter down answers once
-        const int cell = highlighted();
+    } else {
+        const int cell = armed();
         m_digits.clear();
+        m_armed = -1;
         m_last = cell;
         m_judging = true;
         struct Done
@@ -131,6 +211,88 @@ bool KeyboardPlay::keyPress(QWidget *target, QKeyEvent *key)
         markChange();
     }
     return true;
+}
+
+bool KeyboardPlay::enterIsNew(const QKeyEvent *key)
+{
+    // X11 sends a held key's repeats as a release and a press, both at the
+    // time of the repeat; Qt flags them only when the press is already queued.
+    const bool repeat = key->isAutoRepeat() || m_enterDown
+        || (key->timestamp() != 0 && key->timestamp() == m_enterReleasedAt);
+    m_enterDown = true;
+    return !repeat;
+}
+
+bool KeyboardPlay::keyRelease(QKeyEvent *key)
+{
+    if (isEnter(key) && !key->isAutoRepeat()) {
+        m_enterDown = false;
+        m_enterReleasedAt = key->timestamp();
+    }
+    return false;
+}
+
+bool KeyboardPlay::tab(QWidget *target, QKeyEvent *key)
+{
+    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    QWidget *from = m_form.focusWidget() ? m_form.focusWidget() : target;
+    for (QWidget *w = from;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return true; // nothing else to go to: the focus stays
+        if (takesTab(w, &m_form) && canBeSeen(w)) {
+            m_form.setAttribute(Qt::WA_KeyboardFocusChange); // as Qt's own Tab: the focus frames show
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+}
+
+bool KeyboardPlay::canBeSeen(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    QRegion seen(QRect(widget->mapTo(window, QPoint()), widget->size()));
+    for (const QWidget *w = widget; w != window; w = w->parentWidget()) {
+        if (!w->isVisible()) // also a container being hidden, whose children still say they are shown
+            return false;
+        const QWidget *parent = w->parentWidget();
+        seen &= QRect(parent == window ? QPoint() : parent->mapTo(window, QPoint()), parent->size());
+        // What its container draws after it lies over it; a window that draws nothing hides nothing.
+        const QObjectList &siblings = parent->children();
+        for (auto it = std::find(siblings.begin(), siblings.end(), w) + 1; it < siblings.end(); ++it) {
+            const auto *above = qobject_cast<const QWidget *>(*it);
+            if (above && !above->isWindow() && above->isVisible() && !above->testAttribute(Qt::WA_NoSystemBackground))
+                seen -= QRect(above->mapTo(window, QPoint()), above->size());
+        }
+    }
+    return !seen.isEmpty();
+}
+
+void KeyboardPlay::focusFirstSeen(std::initializer_list<QWidget *> preferred)
+{
+    for (QWidget *w : preferred) {
+        if (takesTab(w, &m_form) && canBeSeen(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    QWidget *focus = m_form.focusWidget();
+    if (focus && canBeSeen(focus))
+        return;
+    // The focus chain runs in the keyboard order; the window itself closes it.
+    for (QWidget *w = m_form.nextInFocusChain(); w && w != &m_form; w = w->nextInFocusChain()) {
+        if (takesTab(w, &m_form) && canBeSeen(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void KeyboardPlay::dismissReward()
+{
+    emit m_form.Image2->Click();
+    // Recommencer, or Commencer when no panel shows it.
+    focusFirstSeen({m_form.Command4->widget(), m_form.Command2->widget()});
 }
 
 bool KeyboardPlay::openLink(QWidget *target, QKeyEvent *key)
@@ -145,15 +307,23 @@ bool KeyboardPlay::openLink(QWidget *target, QKeyEvent *key)
     return false;
 }
 
+void KeyboardPlay::typeDigit(int digit)
+{
+    if (m_digits.size() >= 3)
+        return;
+    m_digits += QChar(u'0' + digit);
+    highlightTyped();
+}
+
 void KeyboardPlay::highlightTyped()
 {
     const int number = m_digits.isEmpty() ? -1 : m_digits.toInt();
     if (number < 0 || number >= Cells) {
+        m_armed = -1;
         m_form.ClearHover(NoCell);
         return;
     }
-    m_last = number;
-    m_form.R_MouseMove(qint16(number), 0, 0, 0, 0);
+    lightByKeys(number);
 }
 
 void KeyboardPlay::move(int dRow, int dColumn)
@@ -162,8 +332,21 @@ void KeyboardPlay::move(int dRow, int dColumn)
     const int row = std::clamp(from / Columns + dRow, 0, Cells / Columns - 1);
     const int column = std::clamp(from % Columns + dColumn, 0, Columns - 1);
     m_digits.clear();
-    m_last = row * Columns + column;
-    m_form.R_MouseMove(qint16(m_last), 0, 0, 0, 0);
+    lightByKeys(row * Columns + column);
+}
+
+void KeyboardPlay::lightByKeys(int cell)
+{
+    m_last = cell;
+    m_armed = cell;
+    m_form.R_MouseMove(qint16(cell), 0, 0, 0, 0);
+    emit cellLit(cell);
+}
+
+int KeyboardPlay::armed() const
+{
+    // The pointer may have moved the highlight since: Enter answers what is lit.
+    return m_armed >= 0 && highlighted() == m_armed ? m_armed : -1;
 }
 
 int KeyboardPlay::highlighted() const
@@ -190,4 +373,18 @@ bool KeyboardPlay::pressedBeforeTheLastChange(const QKeyEvent *key)
     return StaleInput::madeBefore(*key, m_changedAt);
 }
 
-void KeyboardPlay::markChange() { m_changedAt = m_form.staleInput().now(); }
+void KeyboardPlay::markChange()
+{
+    m_changedAt = m_form.staleInput().now();
+    forgetTyped();
+}
+
+void KeyboardPlay::forgetTyped()
+{
+    // The number typed belonged to the question that was shown.
+    const bool litByKeys = armed() >= 0;
+    m_digits.clear();
+    m_armed = -1;
+    if (litByKeys && !m_judging)
+        m_form.ClearHover(NoCell);
+}

@@ -12,6 +12,7 @@ WindowLayers::WindowLayers(Form1 &form)
       m_screenReader(std::make_unique<ScreenReaderView>(form))
 {
     m_keyboard->install();
+    QObject::connect(m_keyboard.get(), &KeyboardPlay::cellLit, m_screenReader.get(), &ScreenReaderView::cellHighlighted);
 }
 
 WindowLayers::~WindowLayers() = default;

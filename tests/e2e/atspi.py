@@ -9,7 +9,8 @@ usage: atspi.py PID COMMAND [ARG]
                    each with the text the object has when it is asked (as a screen reader asks)
   focused          role|name|description of the focused object
   window           name|description of the window
-  value NAME       current/maximum of the progress bar of that name
+  value NAME       the value of the progress bar of that name, as it is told
+  factors          the question's two boxes: left|right as drawn, then first|second by name
   press NAME       runs the first action of the push button of that name
 """
 
@@ -91,8 +92,15 @@ def main():
             print(f'{o.getRoleName()}|{o.name}|{o.description}')
     elif command == 'value':
         for o in find(window, lambda o: o.getRoleName() == 'progress bar' and o.name == sys.argv[3]):
-            v = o.queryValue()
-            print(f'{v.currentValue:g}/{v.maximumValue:g}')
+            print(o.description)
+    elif command == 'factors':
+        boxes = find(window, lambda o: o.getRoleName() == 'text' and o.name in ('Premier facteur', 'Second facteur'))
+        def text(o):
+            t = o.queryText()
+            return t.getText(0, t.characterCount)
+        by_x = sorted(boxes, key=lambda o: o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
+        by_name = sorted(boxes, key=lambda o: o.name != 'Premier facteur')
+        print('|'.join(text(o) for o in by_x) + '|' + '|'.join(text(o) for o in by_name))
     elif command == 'press':
         buttons = find(window, lambda o: o.getRoleName() == 'push button' and o.name == sys.argv[3])
         if not buttons:

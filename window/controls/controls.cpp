@@ -89,6 +89,12 @@ public:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
     }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameFocusRect || !drawKeyboardFocusFrame(option, painter))
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
 };
 
 QStyle *compactIndicators()

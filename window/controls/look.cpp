@@ -202,4 +202,18 @@ private:
 
 QIcon picture(const QString &pixels) { return QIcon(new PictureEngine(pixels)); }
 
+bool drawKeyboardFocusFrame(const QStyleOption *option, QPainter *painter)
+{
+    if (!(option->state & QStyle::State_KeyboardFocusChange))
+        return false;
+    // Fusion's is the highlight at a third of its strength: 1.7 to 1 on the panel.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(option->palette.color(QPalette::Highlight).darker(170));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+    return true;
+}
+
 } // namespace ctl

@@ -12,6 +12,8 @@
 #include <QPalette>
 #include <QString>
 
+class QPainter;
+class QStyleOption;
 class QWidget;
 
 namespace ctl {
@@ -31,6 +33,11 @@ void useClassicLook(QWidget *window);
 // the desktop's first, as a text box does when it is made; tips and message
 // boxes keep the desktop's.
 void useDialogFont(QWidget *window, const QFont &dialog);
+
+// The frame round a check or option box that the keys gave the focus, drawn
+// plain and dark enough to be seen on the panel; false where the style's own
+// is to be drawn (a focus a click gave, which shows none).
+bool drawKeyboardFocusFrame(const QStyleOption *option, QPainter *painter);
 
 // A picture of the program's resources, by the path of its designed pixels
 // (":/assets/clock.ico", ":/assets/reward.gif"): those pixels at one device
