@@ -23,8 +23,8 @@ Q_LOGGING_CATEGORY(lcCarnetReader, "chiffrelune.carnet")
 namespace CarnetReader {
 namespace {
 
-// Small enough that a game's write waits for none of them (a few ms each).
-constexpr int Batch = 4000;
+// Small enough that a game's write waits for none of them (about a millisecond each).
+constexpr int Batch = 1000;
 
 QString nextConnectionName()
 {

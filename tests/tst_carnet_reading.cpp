@@ -362,7 +362,7 @@ private slots:
     {
         QFETCH(QString, journal);
         const QString path = m_dir.filePath("shared-" + journal + ".sqlite");
-        constexpr int Existing = 20000, Written = 200;
+        constexpr int Existing = 60000, Written = 200;
         {
             Carnet carnet(path, 2, journal);
             std::vector<Row> rows;
@@ -376,7 +376,7 @@ private slots:
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "game");
                 db.setDatabaseName(path);
-                db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=250");
+                db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=60");
                 if (db.open()) {
                     QSqlQuery q(db);
                     for (int i = 0; i < Written; ++i) {
