@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <atomic>
+
+#include <sqlite3.h>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -40,7 +43,7 @@ QString fail(CarnetContents &contents, const QString &text, const QString &detai
 }
 
 void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<void(const CarnetAnswer &)> &row,
-              const QDateTime &since)
+              const QDateTime &since, Columns columns)
 {
     QSqlQuery version(db);
     if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
@@ -64,46 +67,69 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
         contents.lastGame = games.value(0).toString();
     games.finish();
 
-    const QString speed = contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''");
-    QSqlQuery answers(db);
-    answers.setForwardOnly(true);
-    if (!answers.prepare(QStringLiteral("SELECT id, date, partie, premier, second, reponse, juste, duree_ms, %1 "
-                                        "FROM reponse WHERE id > :last AND date >= :since ORDER BY id LIMIT %2")
-                             .arg(speed)
-                             .arg(Batch))) {
-        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), answers.lastError().text());
+    // The answers through SQLite itself, under the driver's connection: Qt's
+    // result makes a variant of every value, which reads a large carnet
+    // several times slower.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QStringLiteral("no SQLite handle"));
         return;
     }
-    const QString from = since.isValid() ? storedDate(since) : QStringLiteral("");
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    const bool all = columns == Columns::All;
+    const QByteArray sql = QStringLiteral("SELECT id, date, %1, premier, second, reponse, juste, duree_ms, %2 "
+                                          "FROM reponse WHERE id > ?1 AND date >= ?2 ORDER BY id LIMIT %3")
+                               .arg(all ? QStringLiteral("partie") : QStringLiteral("0"),
+                                    all && contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''"))
+                               .arg(Batch)
+                               .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QString::fromUtf8(sqlite3_errmsg(connection)));
+        sqlite3_finalize(statement);
+        return;
+    }
+    const QByteArray from = since.isValid() ? storedDate(since).toUtf8() : QByteArray("");
+    auto text = [statement](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    };
+    auto number = [statement](int column) {
+        return sqlite3_column_type(statement, column) == SQLITE_INTEGER
+            ? QVariant(qlonglong(sqlite3_column_int64(statement, column)))
+            : QVariant(sqlite3_column_double(statement, column));
+    };
     qint64 last = -1;
     CarnetAnswer answer;
     for (;;) {
-        answers.bindValue(QStringLiteral(":last"), last);
-        answers.bindValue(QStringLiteral(":since"), from);
-        if (!answers.exec()) {
-            fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), answers.lastError().text());
-            return;
-        }
-        int fetched = 0;
-        while (answers.next()) {
+        sqlite3_bind_int64(statement, 1, last);
+        sqlite3_bind_text(statement, 2, from.constData(), int(from.size()), SQLITE_STATIC);
+        int fetched = 0, step;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
             ++fetched;
-            last = answers.value(0).toLongLong();
-            answer.date = answers.value(1).toString();
-            answer.partie = answers.value(2).toLongLong();
-            answer.premier = answers.value(3);
-            answer.second = answers.value(4);
-            const QVariant cell = answers.value(5);
-            answer.reponse = cell.isNull() ? std::nullopt : std::optional<int>(cell.toInt());
-            answer.juste = answers.value(6).toInt() != 0;
-            answer.dureeMs = answers.value(7).toInt();
-            answer.vitesse = answers.value(8).toString();
+            last = sqlite3_column_int64(statement, 0);
+            answer.date = text(1);
+            answer.partie = sqlite3_column_int64(statement, 2);
+            answer.premier = number(3);
+            answer.second = number(4);
+            answer.reponse = sqlite3_column_type(statement, 5) == SQLITE_NULL
+                ? std::nullopt
+                : std::optional<int>(sqlite3_column_int(statement, 5));
+            answer.juste = sqlite3_column_int(statement, 6) != 0;
+            answer.dureeMs = sqlite3_column_int(statement, 7);
+            answer.vitesse = all ? text(8) : QString();
             row(answer);
         }
         // Ends the read transaction before the next batch.
-        answers.finish();
+        sqlite3_reset(statement);
+        if (step != SQLITE_DONE) {
+            fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QString::fromUtf8(sqlite3_errmsg(connection)));
+            break;
+        }
         if (fetched < Batch)
             break;
     }
+    sqlite3_finalize(statement);
 }
 
 } // namespace
@@ -114,7 +140,7 @@ QString storedDate(const QDateTime &time)
 }
 
 CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
-                             const QDateTime &since)
+                             const QDateTime &since, Columns columns)
 {
     CarnetContents contents;
     contents.path = path;
@@ -136,7 +162,7 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
         if (!db.open())
             fail(contents, QStringLiteral("Ce carnet ne peut pas être ouvert."), db.lastError().text());
         else
-            readFile(db, contents, row, since);
+            readFile(db, contents, row, since, columns);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

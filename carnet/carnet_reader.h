@@ -51,10 +51,14 @@ constexpr int CurrentSchema = 2;
 // Every answer of the file judged at or after `since` (all when invalid).
 CarnetContents read(const QString &path, const QDateTime &since = {});
 
+// What a row is read with: every column, or only what the figures need
+// (no game, no speed), which reads a large carnet faster.
+enum class Columns { All, Figures };
+
 // Calls `row` for each answer of the file, batch by batch, and returns the
 // contents without answers (their schema, error, last game).
 CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
-                             const QDateTime &since = {});
+                             const QDateTime &since = {}, Columns columns = Columns::All);
 
 // The carnet files that the paths name: a file as it is; in a folder, its
 // *.sqlite files and the carnet.sqlite of each subfolder, sorted by name.

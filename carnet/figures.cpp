@@ -6,6 +6,7 @@
 #include "carnet/carnet_reader.h"
 
 #include <QHash>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ public:
         const qint64 hour = utcMsecs >= 0 ? utcMsecs / HourMs : (utcMsecs - HourMs + 1) / HourMs;
         auto found = m_offsets.constFind(hour);
         if (found == m_offsets.constEnd())
-            found = m_offsets.insert(hour, QDateTime::fromMSecsSinceEpoch(hour * HourMs).offsetFromUtc() * 1000LL);
+            found = m_offsets.insert(hour, m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(hour * HourMs, Qt::UTC)) * 1000LL);
         const qint64 local = utcMsecs + *found;
         return local >= 0 ? local / DayMs : (local - DayMs + 1) / DayMs;
     }
@@ -67,6 +68,8 @@ private:
     static constexpr qint64 HourMs = 3600 * 1000;
     static constexpr qint64 DayMs = 24 * HourMs;
     QHash<qint64, qint64> m_offsets;
+    // Qt's own reading of the zone's rules: the C library's stats the zone file at each call.
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
 };
 
 } // namespace
@@ -257,7 +260,8 @@ std::vector<JudgedAnswer> readJudged(const QString &path, CarnetContents *conten
 {
     std::vector<JudgedAnswer> answers;
     CarnetContents read =
-        CarnetReader::forEachAnswer(path, [&answers](const CarnetAnswer &answer) { answers.push_back(judged(answer)); });
+        CarnetReader::forEachAnswer(
+        path, [&answers](const CarnetAnswer &answer) { answers.push_back(judged(answer)); }, {}, CarnetReader::Columns::Figures);
     if (contents)
         *contents = std::move(read);
     return answers;

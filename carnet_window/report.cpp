@@ -7,7 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -167,7 +167,7 @@ void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector
     const qreal slot = plot.width() / qreal(days.size());
     const qreal bar = std::clamp<qreal>(slot * 0.7, 1, text * 4);
     const int labelEvery = std::max(1, int(std::ceil(metrics.horizontalAdvance(QStringLiteral("00/00 ")) / slot)));
-    QPainterPath times;
+    QPolygonF times;
     for (size_t i = 0; i < days.size(); ++i) {
         const DayFigures &day = days[i];
         const qreal left = plot.left() + slot * qreal(i) + (slot - bar) / 2;
@@ -175,21 +175,23 @@ void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector
         painter.fillRect(QRectF(left, goodTop, bar, plot.bottom() - goodTop), goodColour());
         painter.fillRect(QRectF(left, badTop, bar, goodTop - badTop), badColour());
         const QPointF point(left + bar / 2, yOfSeconds(day.medianMs / 1000.0));
-        if (i == 0)
-            times.moveTo(point);
-        else
-            times.lineTo(point);
+        times << point;
         if (int(i) % labelEvery == 0) {
             painter.setPen(Qt::black);
             painter.drawText(QRectF(left + bar / 2 - slot * labelEvery / 2, plot.bottom() + text * 0.3, slot * labelEvery, text * 1.4),
                              Qt::AlignHCenter | Qt::AlignTop, day.day.toString(QStringLiteral("dd/MM")));
         }
     }
-    painter.setPen(QPen(timeColour(), std::max<qreal>(1.5, text / 6)));
+    // Years of days leave a few pixels a day: no dots then, and no smoothing,
+    // which would cost more than the rest of the window.
+    const bool dense = slot < text / 2;
+    painter.setRenderHint(QPainter::Antialiasing, !dense);
+    QPen line(timeColour(), dense ? 0 : std::max<qreal>(1.5, text / 6)); // 0: the one-pixel line drawn fastest
+    painter.setPen(line);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(times);
+    painter.drawPolyline(times);
     painter.setBrush(timeColour());
-    for (size_t i = 0; i < days.size(); ++i)
+    for (size_t i = 0; i < days.size() && !dense; ++i)
         painter.drawEllipse(QPointF(plot.left() + slot * (qreal(i) + 0.5), yOfSeconds(days[i].medianMs / 1000.0)),
                             text / 5, text / 5);
     painter.restore();

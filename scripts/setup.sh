@@ -6,8 +6,8 @@
 
 set -euo pipefail
 
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libqt6svg6 libxcb1-dev fonts-liberation fonts-dejavu-core)
-TEST_PACKAGES=(xvfb xauth icewm openbox wmctrl x11-utils xdotool imagemagick tesseract-ocr librsvg2-bin qt6-gtk-platformtheme libxcb-damage0-dev python3 icoutils dbus at-spi2-core python3-pyatspi procps)
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libqt6svg6 libxcb1-dev fonts-liberation fonts-dejavu-core libsqlite3-dev)
+TEST_PACKAGES=(xvfb xauth icewm openbox wmctrl x11-utils xdotool imagemagick tesseract-ocr librsvg2-bin qt6-gtk-platformtheme libxcb-damage0-dev python3 icoutils dbus at-spi2-core python3-pyatspi procps poppler-utils)
 # The Debian package: cpack's dpkg-shlibdeps (dpkg-dev) and file, then the
 # checks of the package and its metadata (lintian also brings man-db).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream appstream-util)
