@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,8 +19,6 @@
 
 #include <pwd.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcCarnetReader, "chiffrelune.carnet")
 
 namespace CarnetReader {
 namespace {
@@ -38,7 +35,7 @@ QString nextConnectionName()
 QString fail(CarnetContents &contents, const QString &text, const QString &detail = {})
 {
     contents.error = text;
-    qCWarning(lcCarnetReader).noquote() << contents.path << ":" << (detail.isEmpty() ? text : detail);
+    contents.detail = detail;
     return text;
 }
 
@@ -133,6 +130,15 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
 }
 
 } // namespace
+} // namespace CarnetReader
+
+QString CarnetContents::report() const
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral(" : ") + error
+        + (detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail));
+}
+
+namespace CarnetReader {
 
 QString storedDate(const QDateTime &time)
 {

@@ -70,7 +70,7 @@ bool write(QIODevice &out, const QStringList &files, QString *error)
         written = written && out.write(chunk) == chunk.size();
         if (!contents.ok()) {
             if (error)
-                *error = file + QStringLiteral(" : ") + contents.error;
+                *error = contents.report();
             return false;
         }
     }

@@ -118,7 +118,8 @@ QVariant MissedModel::data(const QModelIndex &index, int role) const
         QStringList picked;
         for (const auto &[product, count] : m_figures.fact(missed.a, missed.b).confusions)
             picked << QStringLiteral("%1 (%2 fois)").arg(product).arg(count);
-        return picked.join(QStringLiteral(", "));
+        // Wrong without a product picked: every one of them was too late.
+        return picked.isEmpty() ? QStringLiteral("trop tard") : picked.join(QStringLiteral(", "));
     }
     }
 }

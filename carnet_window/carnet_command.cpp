@@ -81,7 +81,7 @@ int writeCsv(const QStringList &files, const QString &target)
             error = out.errorString();
     }
     if (!written)
-        qCCritical(lcCarnetCommand).noquote() << "CSV :" << error;
+        qCCritical(lcCarnetCommand).noquote() << error;
     return written ? 0 : 1;
 }
 
@@ -104,7 +104,6 @@ int runCarnet(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Chiffrelune"));
     const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]));
     const bool oneChild = command.paths.size() <= 1 && files.size() == 1 && !QFileInfo(command.paths.value(0)).isDir();
     std::unique_ptr<QWidget> window;

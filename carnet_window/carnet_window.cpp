@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -25,6 +26,8 @@
 #include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcCarnetWindow, "chiffrelune.carnet")
 
 namespace {
 
@@ -160,8 +163,10 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
 
     m_notice = new QLabel(this);
     m_notice->setWordWrap(true);
-    if (!contents.ok())
+    if (!contents.ok()) {
+        qCWarning(lcCarnetWindow).noquote() << contents.report();
         m_notice->setText(QStringLiteral("%1 (%2)").arg(contents.error, QDir::toNativeSeparators(path)));
+    }
     else if (contents.newerThanProgram)
         m_notice->setText(QStringLiteral("Ce carnet vient d'une version plus récente de Chiffrelune : il est montré en lecture seule."));
     m_notice->setVisible(!m_notice->text().isEmpty());
@@ -342,6 +347,8 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
         child.path = file;
         child.name = CarnetReader::childName(file);
         child.error = contents.error;
+        if (!contents.ok())
+            qCWarning(lcCarnetWindow).noquote() << contents.report();
         child.lastGame = contents.lastGame;
         m_read.push_back(child);
     }

@@ -289,7 +289,6 @@ private slots:
             db = {};
             QSqlDatabase::removeDatabase("refused");
         }
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
         const CarnetContents contents = CarnetReader::read(path);
         QCOMPARE(contents.error, error);
         QVERIFY(contents.answers.empty());
