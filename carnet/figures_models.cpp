@@ -66,7 +66,8 @@ QVariant FactGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return masterySign(fact.mastery);
     case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole:
+        if (fact.mastery == Mastery::NotAsked)
+            return factLine(index.row(), index.column(), fact);
         return factLine(index.row(), index.column(), fact) + QStringLiteral(" — ") + masteryName(fact.mastery);
     case Qt::BackgroundRole:
         return masteryColour(fact.mastery);
@@ -211,7 +212,6 @@ QVariant ClassGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return QString::number(count);
     case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole:
         return QStringLiteral("%1 X %2 : connu de %3 %4 sur %5")
             .arg(index.row())
             .arg(index.column())

@@ -12,7 +12,7 @@
 QColor masteryColour(Mastery mastery);
 
 // The 11 X 11 facts of one child: row A, column B; each cell's text is its
-// sign, its accessible text and tip the fact's line and how well it is known.
+// sign, its accessible text the fact's line and how well it is known.
 class FactGridModel : public QAbstractTableModel
 {
     Q_OBJECT

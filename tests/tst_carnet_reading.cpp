@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(),
                  QString("7 X 8 : 6 fois, 3 justes, 2,7 s ; confondu avec 54 (2 fois), 48 (1 fois) — connu"));
         QCOMPARE(model.index(0, 0).data(Qt::AccessibleTextRole).toString(),
-                 QString("0 X 0 : pas encore demandé — pas encore demandé"));
+                 QString("0 X 0 : pas encore demandé"));
         // Each state has its own sign and its own colour.
         const QSet<QString> signs{masterySign(Mastery::NotAsked), masterySign(Mastery::Learning), masterySign(Mastery::Known)};
         const QSet<QRgb> colours{masteryColour(Mastery::NotAsked).rgb(), masteryColour(Mastery::Learning).rgb(),

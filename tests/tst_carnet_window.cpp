@@ -102,7 +102,7 @@ private slots:
         QTableView *grid = gridOf(window);
         QCOMPARE(cellName(grid, 7, 8), QString("7 X 8 : 6 fois, 3 justes, 2,8 s ; confondu avec 54 (2 fois), 48 (1 fois) — connu"));
         QCOMPARE(cellName(grid, 2, 5), QString("2 X 5 : 3 fois, 3 justes, 0,9 s — connu"));
-        QCOMPARE(cellName(grid, 10, 0), QString("10 X 0 : pas encore demandé — pas encore demandé"));
+        QCOMPARE(cellName(grid, 10, 0), QString("10 X 0 : pas encore demandé"));
         auto *chart = window.findChild<ProgressChart *>();
         QCOMPARE(chart->accessibleDescription(),
                  QString("01/12/2026 : 3 bonnes, 3 mauvaises, 2,0 s ; 18/12/2026 : 3 bonnes, 0 mauvaises, 2,4 s."));
