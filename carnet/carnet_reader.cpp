@@ -164,7 +164,8 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        // A reader waiting for a game's write holds no lock: it may wait long.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open())
             fail(contents, QStringLiteral("Ce carnet ne peut pas être ouvert."), db.lastError().text());
         else

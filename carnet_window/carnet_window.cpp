@@ -275,7 +275,7 @@ QString CarnetWindow::factLineText() const
 
 QString CarnetWindow::reportTitle() const
 {
-    return QStringLiteral("Carnet de progrès de %1 — %2").arg(m_child, m_period->currentText().toLower());
+    return QStringLiteral("Carnet de progrès de %1 — période : %2").arg(m_child, m_period->currentText().toLower());
 }
 
 bool CarnetWindow::exportCsv(const QString &file)
@@ -327,13 +327,20 @@ void CarnetWindow::print()
 {
     QPrinter printer;
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(reportTitle());
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QPainter painter(&printer);
+    if (dialog.exec() == QDialog::Accepted)
+        printOn(printer);
+}
+
+bool CarnetWindow::printOn(QPrinter &printer)
+{
+    printer.setDocName(reportTitle());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
     paintReport(painter, QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()),
                 reportTitle(), figures());
+    return painter.end();
 }
 
 ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidget *parent)

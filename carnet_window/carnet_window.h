@@ -13,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class QPrinter;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -52,6 +53,8 @@ public:
     bool exportCsv(const QString &file);
     // One A4 page of the grid and the chart.
     bool exportPdf(const QString &file);
+    // The same page on a printer the print dialog has set up.
+    bool printOn(QPrinter &printer);
 
     const CarnetFigures &figures() const { return m_grid.figures(); }
     QString notice() const;

@@ -208,8 +208,8 @@ void paintReport(QPainter &painter, const QRectF &page, const QString &title, co
     setFontHeight(painter, unit);
     const QRectF summary(page.left(), heading.bottom(), page.width(), unit * 2);
     painter.drawText(summary, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("%1 réponses, %2 faits connus sur 121 (les trois dernières réponses justes, "
-                                    "en moins de %3 s au milieu)")
+                     QStringLiteral("%1 réponses, %2 faits connus sur 121 (connu : les trois dernières réponses "
+                                    "justes, leur temps médian sous %3 s)")
                          .arg(figures.answers())
                          .arg(figures.known())
                          .arg(KnownMedianMs / 1000));

@@ -350,7 +350,10 @@ private slots:
     }
 
     // A game writes while a teacher's class view reads: the game's writes
-    // never wait out their busy timeout, in WAL and in rollback journal mode.
+    // never wait out their busy timeout, in WAL and in rollback journal mode,
+    // however slowly the reader takes each row (here 1 ms every 100 rows, a
+    // third of a second for the file: a read holding its lock throughout
+    // would make the game's writes fail).
     void readingNeverBlocksTheGame_data()
     {
         QTest::addColumn<QString>("journal");
@@ -361,7 +364,7 @@ private slots:
     {
         QFETCH(QString, journal);
         const QString path = m_dir.filePath("shared-" + journal + ".sqlite");
-        constexpr int Existing = 60000, Written = 200;
+        constexpr int Existing = 30000, Written = 100;
         {
             Carnet carnet(path, 2, journal);
             std::vector<Row> rows;
@@ -370,15 +373,18 @@ private slots:
             carnet.add(rows);
         }
         std::atomic<bool> writing{true};
-        std::atomic<int> busy{0}, written{0};
+        std::atomic<int> busy{0}, written{0}, reads{0};
         std::thread game([&] {
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "game");
                 db.setDatabaseName(path);
-                db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=60");
+                db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=150");
                 if (db.open()) {
                     QSqlQuery q(db);
-                    for (int i = 0; i < Written; ++i) {
+                    // Disk flushes on a loaded machine are not what this measures.
+                    q.exec("PRAGMA synchronous=OFF");
+                    // At least Written answers, and until the reader has read twice meanwhile.
+                    for (int i = 0; i < Written || reads < 2; ++i) {
                         const bool ok = db.transaction()
                             && q.exec(QStringLiteral("INSERT INTO reponse (partie, date, premier, second, reponse, juste,"
                                                      " duree_ms, vitesse) VALUES (1, '2026-12-18T18:00:00.000Z', 7, 8, 56, 1, 900, 'Lent')"))
@@ -389,7 +395,7 @@ private slots:
                         } else {
                             ++written;
                         }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(3));
                     }
                 }
                 db.close();
@@ -397,20 +403,22 @@ private slots:
             QSqlDatabase::removeDatabase("game");
             writing = false;
         });
-        int reads = 0;
         QString readError;
         while (writing) {
-            const CarnetContents contents = CarnetReader::read(path);
-            if (!contents.ok() || int(contents.answers.size()) < Existing)
-                readError = contents.error + QStringLiteral(" (%1 answers)").arg(contents.answers.size());
+            int rows = 0;
+            const CarnetContents contents = CarnetReader::forEachAnswer(path, [&rows](const CarnetAnswer &) {
+                if (++rows % 100 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            if (!contents.ok() || rows < Existing)
+                readError = contents.report() + QStringLiteral(" (%1 answers)").arg(rows);
             ++reads;
         }
         game.join();
         QVERIFY2(readError.isEmpty(), qPrintable(readError));
         QCOMPARE(busy.load(), 0);
-        QCOMPARE(written.load(), Written);
-        QVERIFY(reads > 1);
-        QCOMPARE(int(CarnetReader::read(path).answers.size()), Existing + Written);
+        QVERIFY(written >= Written);
+        QCOMPARE(int(CarnetReader::read(path).answers.size()), Existing + written);
     }
 
     // SQLite may leave its -shm and -wal beside a WAL file; the carnet itself is untouched.

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
@@ -156,14 +157,30 @@ private slots:
         QCOMPARE(window.figures().answers(), 0);
     }
 
+    // Exported, and printed to a file as the print dialog's "print to file" does.
+    void pdfIsOneA4Page_data()
+    {
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("export") << false;
+        QTest::newRow("printer") << true;
+    }
     void pdfIsOneA4Page()
     {
+        QFETCH(bool, printed);
         const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
         if (pdfinfo.isEmpty())
             QSKIP("pdfinfo (poppler-utils) is not installed");
         CarnetWindow window(m_zoe, [] { return Now; });
-        const QString pdf = m_dir.filePath("zoe.pdf");
-        QVERIFY(window.exportPdf(pdf));
+        const QString pdf = m_dir.filePath(printed ? "printed.pdf" : "zoe.pdf");
+        if (printed) {
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            QVERIFY(window.printOn(printer));
+        } else {
+            QVERIFY(window.exportPdf(pdf));
+        }
         QProcess info;
         info.start(pdfinfo, {pdf});
         QVERIFY(info.waitForFinished());
