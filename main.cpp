@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "carnet/sql_carnet.h"
+#include "carnet_window/carnet_command.h"
 #include "window/application.h"
 #include "window/command_line.h"
 #include "window/main_window.h"
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> status = CommandLine::handle(argc, argv))
         return *status;
+    if (isCarnetCommand(argc, argv))
+        return runCarnet(argc, argv);
     const bool platformSet = requestPlatformBeforeStart();
     Application app(argc, argv);
     if (platformSet)

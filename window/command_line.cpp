@@ -85,6 +85,13 @@ const std::vector<Option> &options()
              print(stdout, version());
              return std::optional(0);
          }},
+        // The carnet's own command reads these once the line is known to be sound.
+        {{QStringLiteral("--carnet")}, QStringLiteral("[CHEMIN…]"),
+         QStringLiteral("ouvre le carnet de progrès : le sien, ou ceux des fichiers et dossiers donnés (une classe)"),
+         [](const QStringList &) { return std::optional<int>(); }},
+        {{QStringLiteral("--csv")}, QStringLiteral("FICHIER"),
+         QStringLiteral("avec --carnet : écrit les réponses en CSV dans FICHIER (- pour la sortie standard), sans fenêtre"),
+         [](const QStringList &) { return std::optional<int>(); }},
     };
     return table;
 }

@@ -37,4 +37,9 @@ done
 shot_size=$(identify -format 'width="%w" height="%h"' "$src/assets/screenshot.png")
 check "the metainfo gives the screenshot's size, $shot_size" "$(grep '<image' "$metainfo")" \
     grep -q "<image type=\"source\" $shot_size>" "$metainfo"
+carnet_size=$(identify -format 'width="%w" height="%h"' "$src/assets/screenshot-carnet.png")
+check "the metainfo gives the carnet screenshot's size, $carnet_size" "$(grep '<image' "$metainfo")" \
+    grep -q "<image type=\"source\" $carnet_size>https://example.org/chiffrelune/screenshot-carnet.png" "$metainfo"
+check "the desktop entry's action opens the carnet" "$(grep -A3 'Desktop Action' "$desktop")" \
+    grep -qx 'Exec=.*/chiffrelune --carnet' "$desktop"
 finish

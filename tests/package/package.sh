@@ -83,8 +83,12 @@ for path in "${expected[@]}"; do
 done
 check "the package holds the game, desktop entry, metainfo, 9 icons, manual page, copyright and changelog" \
     "missing: ${missing[*]}" [ "${#missing[@]}" -eq 0 ]
-exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.example.chiffrelune.desktop")
+entry=$root/usr/share/applications/org.example.chiffrelune.desktop
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$entry")
 check "the desktop entry starts /usr/games/chiffrelune" "Exec=$exec_line" [ "$exec_line" = /usr/games/chiffrelune ]
+action_line=$(sed -n '/^\[Desktop Action carnet\]/,/^\[/s/^Exec=//p' "$entry")
+check "its action opens the carnet: /usr/games/chiffrelune --carnet" "Exec=$action_line" \
+    [ "$action_line" = "/usr/games/chiffrelune --carnet" ]
 stripped() { [[ $(file -b "$root/usr/games/chiffrelune") == *", stripped"* ]]; }
 check "the executable is stripped" "$(file -b "$root/usr/games/chiffrelune")" stripped
 build_id=$(LC_ALL=C readelf -n "$root/usr/games/chiffrelune" | sed -n 's/^ *Build ID: //p')

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class SettingsStore;
+
+// One judged answer as the carnet holds it.
+struct CarnetAnswer
+{
+    QString date;      // UTC, as stored: 'YYYY-MM-DDTHH:MM:SS.zzzZ'
+    qint64 partie = 0; // the game it belongs to
+    QVariant premier;  // the factors as the screen showed them
+    QVariant second;
+    std::optional<int> reponse; // none for a time-out
+    bool juste = false;
+    int dureeMs = 0;
+    QString vitesse; // '' in a file of the first schema
+};
+
+// What a reader makes of one carnet file.
+struct CarnetContents
+{
+    QString path;
+    int schemaVersion = 0;
+    bool newerThanProgram = false; // a later program's file: shown, never written
+    QString error;                 // empty when the file was read; in French, for the window
+    QString detail;                // what SQLite said, when it said something
+    QString lastGame;              // the latest game's start, UTC text; empty without games
+    std::vector<CarnetAnswer> answers; // in the order they were judged
+
+    bool ok() const { return error.isEmpty(); }
+    // One line for standard error: the file, the reason and SQLite's words.
+    QString report() const;
+};
+
+// Reads carnets without ever writing them or holding a lock a game would
+// wait for: a read-only connection, and the answers fetched in short batches,
+// each its own read transaction.
+namespace CarnetReader {
+
+// The schema this program writes.
+constexpr int CurrentSchema = 2;
+
+// Every answer of the file judged at or after `since` (all when invalid).
+CarnetContents read(const QString &path, const QDateTime &since = {});
+
+// What a row is read with: every column, or only what the figures need
+// (no game, no speed), which reads a large carnet faster.
+enum class Columns { All, Figures };
+
+// Calls `row` for each answer of the file, batch by batch, and returns the
+// contents without answers (their schema, error, last game).
+CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
+                             const QDateTime &since = {}, Columns columns = Columns::All);
+
+// The carnet files that the paths name: a file as it is; in a folder, its
+// *.sqlite files and the carnet.sqlite of each subfolder, sorted by name.
+QStringList carnetFiles(const QStringList &paths);
+
+// The child a carnet belongs to: its folder's name for a carnet.sqlite (a
+// school keeps one folder per login), else its file name without .sqlite.
+QString childName(const QString &path);
+
+// The user's own carnet: the school's [carnet] dossier= with %u for the login
+// name, else $XDG_DATA_HOME/chiffrelune (~/.local/share/chiffrelune).
+QString ownCarnetPath(SettingsStore &settings, const QString &appName);
+
+// The stored UTC text for a time.
+QString storedDate(const QDateTime &time);
+
+} // namespace CarnetReader

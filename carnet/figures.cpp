@@ -1,0 +1,268 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "carnet/figures.h"
+
+#include "carnet/carnet_reader.h"
+
+#include <QHash>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+
+int factor(const QVariant &value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || number < 0 || number > 10 || number != std::floor(number))
+        return -1;
+    return int(number);
+}
+
+int digits(const QString &text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+int median(std::vector<int> &values)
+{
+    if (values.empty())
+        return -1;
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + middle, values.end());
+    const int upper = values[middle];
+    if (values.size() % 2)
+        return upper;
+    const int lower = *std::max_element(values.begin(), values.begin() + middle);
+    return (lower + upper) / 2;
+}
+
+// The local day of a UTC time. The offset is looked up once an hour of UTC
+// time: a per-answer time-zone conversion costs more than the rest of the figures.
+class LocalDays
+{
+public:
+    qint64 dayOf(qint64 utcMsecs)
+    {
+        const qint64 hour = utcMsecs >= 0 ? utcMsecs / HourMs : (utcMsecs - HourMs + 1) / HourMs;
+        auto found = m_offsets.constFind(hour);
+        if (found == m_offsets.constEnd())
+            found = m_offsets.insert(hour, m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(hour * HourMs, Qt::UTC)) * 1000LL);
+        const qint64 local = utcMsecs + *found;
+        return local >= 0 ? local / DayMs : (local - DayMs + 1) / DayMs;
+    }
+
+private:
+    static constexpr qint64 HourMs = 3600 * 1000;
+    static constexpr qint64 DayMs = 24 * HourMs;
+    QHash<qint64, qint64> m_offsets;
+    // Qt's own reading of the zone's rules: the C library's stats the zone file at each call.
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+};
+
+} // namespace
+
+qint64 storedDateMsecs(const QString &text)
+{
+    if (text.size() < 19 || text.at(4) != u'-' || text.at(10) != u'T')
+        return -1;
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    const int ms = text.size() >= 23 && text.at(19) == u'.' ? digits(text, 20, 3) : 0;
+    const QDate date(year, month, day);
+    if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60 || ms < 0)
+        return -1;
+    constexpr qint64 UnixEpochJulianDay = 2440588;
+    return ((date.toJulianDay() - UnixEpochJulianDay) * 86400LL + hour * 3600 + minute * 60 + second) * 1000 + ms;
+}
+
+JudgedAnswer judged(const CarnetAnswer &answer)
+{
+    JudgedAnswer out;
+    out.utcMsecs = storedDateMsecs(answer.date);
+    const int a = factor(answer.premier), b = factor(answer.second);
+    if (a >= 0 && b >= 0) {
+        out.a = qint8(a);
+        out.b = qint8(b);
+    }
+    out.reponse = answer.reponse ? qint16(*answer.reponse) : qint16(-1);
+    out.juste = answer.juste;
+    out.dureeMs = answer.dureeMs;
+    return out;
+}
+
+QDateTime periodStart(Period period, const QDateTime &now)
+{
+    switch (period) {
+    case Period::Week:
+        return now.addDays(-7);
+    case Period::Month:
+        return now.addDays(-30);
+    case Period::All:
+        break;
+    }
+    return {};
+}
+
+CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDateTime &since)
+{
+    const qint64 from = since.isValid() ? since.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    std::array<std::vector<int>, Side * Side> times;
+    std::array<std::map<int, int>, Side * Side> confusions;
+    std::map<qint64, std::pair<DayFigures, std::vector<int>>> days;
+    LocalDays localDays;
+    for (const JudgedAnswer &answer : answers) {
+        if (answer.utcMsecs < from)
+            continue;
+        ++m_answers;
+        if (answer.utcMsecs >= 0) {
+            auto &[day, dayTimes] = days[localDays.dayOf(answer.utcMsecs)];
+            ++(answer.juste ? day.good : day.bad);
+            dayTimes.push_back(answer.dureeMs);
+        }
+        if (answer.a < 0)
+            continue;
+        const int index = answer.a * Side + answer.b;
+        FactFigures &fact = m_facts[index];
+        ++fact.asked;
+        if (answer.juste)
+            ++fact.right;
+        else if (answer.reponse >= 0)
+            ++confusions[index][answer.reponse];
+        times[index].push_back(answer.dureeMs);
+    }
+
+    // The streak is read from each fact's last answers, so a second pass from the end.
+    std::array<int, Side * Side> streak{};
+    std::array<std::vector<int>, Side * Side> streakTimes;
+    std::array<bool, Side * Side> broken{};
+    for (auto answer = answers.rbegin(); answer != answers.rend(); ++answer) {
+        if (answer->utcMsecs < from || answer->a < 0)
+            continue;
+        const int index = answer->a * Side + answer->b;
+        if (broken[index] || streak[index] == KnownStreak)
+            continue;
+        if (!answer->juste) {
+            broken[index] = true;
+            continue;
+        }
+        ++streak[index];
+        streakTimes[index].push_back(answer->dureeMs);
+    }
+
+    for (int index = 0; index < Side * Side; ++index) {
+        FactFigures &fact = m_facts[index];
+        if (fact.asked == 0)
+            continue;
+        fact.medianMs = median(times[index]);
+        for (const auto &[product, count] : confusions[index])
+            fact.confusions.emplace_back(product, count);
+        std::stable_sort(fact.confusions.begin(), fact.confusions.end(),
+                         [](const auto &x, const auto &y) { return x.second > y.second; });
+        const bool known = streak[index] == KnownStreak && median(streakTimes[index]) < KnownMedianMs;
+        fact.mastery = known ? Mastery::Known : Mastery::Learning;
+    }
+
+    constexpr qint64 UnixEpochJulianDay = 2440588;
+    for (auto &[day, figures] : days) {
+        figures.first.day = QDate::fromJulianDay(UnixEpochJulianDay + day);
+        figures.first.medianMs = median(figures.second);
+        m_days.push_back(figures.first);
+    }
+}
+
+int CarnetFigures::known() const
+{
+    return int(std::count_if(m_facts.begin(), m_facts.end(),
+                             [](const FactFigures &fact) { return fact.mastery == Mastery::Known; }));
+}
+
+std::vector<MissedFact> CarnetFigures::mostMissed(int count) const
+{
+    std::vector<MissedFact> missed;
+    for (int a = 0; a < Side; ++a)
+        for (int b = 0; b < Side; ++b)
+            if (fact(a, b).wrong() > 0)
+                missed.push_back({a, b, fact(a, b).wrong(), fact(a, b).asked});
+    std::stable_sort(missed.begin(), missed.end(), [](const MissedFact &x, const MissedFact &y) {
+        return x.wrong != y.wrong ? x.wrong > y.wrong : x.asked > y.asked;
+    });
+    if (int(missed.size()) > count)
+        missed.resize(size_t(count));
+    return missed;
+}
+
+QString frenchSeconds(int milliseconds)
+{
+    // Rounded in whole tenths: 850 ms reads 0,9 s, not binary 0.8499… as 0,8.
+    const int tenths = (milliseconds + 50) / 100;
+    return QStringLiteral("%1,%2 s").arg(tenths / 10).arg(tenths % 10);
+}
+
+QString factLine(int a, int b, const FactFigures &figures)
+{
+    QString line = QStringLiteral("%1 X %2 : ").arg(a).arg(b);
+    if (figures.asked == 0)
+        return line + QStringLiteral("pas encore demandé");
+    line += QStringLiteral("%1 fois, %2 %3, %4")
+                .arg(figures.asked)
+                .arg(figures.right)
+                .arg(figures.right > 1 ? QStringLiteral("justes") : QStringLiteral("juste"))
+                .arg(frenchSeconds(figures.medianMs));
+    if (!figures.confusions.empty()) {
+        QStringList picked;
+        for (const auto &[product, count] : figures.confusions)
+            picked << QStringLiteral("%1 (%2 fois)").arg(product).arg(count);
+        line += QStringLiteral(" ; confondu avec ") + picked.join(QStringLiteral(", "));
+    }
+    return line;
+}
+
+QString masteryName(Mastery mastery)
+{
+    switch (mastery) {
+    case Mastery::NotAsked:
+        return QStringLiteral("pas encore demandé");
+    case Mastery::Learning:
+        return QStringLiteral("en cours d'apprentissage");
+    case Mastery::Known:
+        return QStringLiteral("connu");
+    }
+    return {};
+}
+
+QString masterySign(Mastery mastery)
+{
+    switch (mastery) {
+    case Mastery::NotAsked:
+        return QStringLiteral("·");
+    case Mastery::Learning:
+        return QStringLiteral("○");
+    case Mastery::Known:
+        return QStringLiteral("✓");
+    }
+    return {};
+}
+
+std::vector<JudgedAnswer> readJudged(const QString &path, CarnetContents *contents)
+{
+    std::vector<JudgedAnswer> answers;
+    CarnetContents read =
+        CarnetReader::forEachAnswer(
+        path, [&answers](const CarnetAnswer &answer) { answers.push_back(judged(answer)); }, {}, CarnetReader::Columns::Figures);
+    if (contents)
+        *contents = std::move(read);
+    return answers;
+}

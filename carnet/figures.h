@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct CarnetAnswer;
+
+// An answer reduced to what the figures need, small enough to keep a whole
+// class in memory.
+struct JudgedAnswer
+{
+    qint64 utcMsecs = 0;
+    qint8 a = -1; // the fact A X B when both factors are whole numbers 0..10, else -1
+    qint8 b = -1;
+    qint16 reponse = -1; // the cell picked, -1 for a time-out
+    bool juste = false;
+    qint32 dureeMs = 0;
+};
+
+JudgedAnswer judged(const CarnetAnswer &answer);
+// Milliseconds since the epoch of a stored 'YYYY-MM-DDTHH:MM:SS.zzzZ', or -1.
+qint64 storedDateMsecs(const QString &text);
+
+enum class Mastery { NotAsked, Learning, Known };
+
+// A fact is known when its last KnownStreak answers were right and the median
+// of their times is under KnownMedianMs; asked but not known, it is being learnt.
+constexpr int KnownStreak = 3;
+constexpr int KnownMedianMs = 3000;
+
+struct FactFigures
+{
+    int asked = 0;
+    int right = 0;
+    int medianMs = -1;                           // of every answer to it; -1 when never asked
+    std::vector<std::pair<int, int>> confusions; // wrong product picked, times; most picked first
+    Mastery mastery = Mastery::NotAsked;
+
+    int wrong() const { return asked - right; }
+};
+
+struct DayFigures
+{
+    QDate day; // local
+    int good = 0;
+    int bad = 0;
+    int medianMs = 0;
+};
+
+struct MissedFact
+{
+    int a = 0;
+    int b = 0;
+    int wrong = 0;
+    int asked = 0;
+};
+
+enum class Period { Week, Month, All };
+
+// The first moment a period holds, counted back from now; invalid for All.
+QDateTime periodStart(Period period, const QDateTime &now);
+
+// The figures of one child over a set of answers.
+class CarnetFigures
+{
+public:
+    static constexpr int Side = 11; // the factors 0 to 10
+
+    CarnetFigures() = default;
+    // The answers in the order they were judged; those before `since` (when valid) are left out.
+    explicit CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDateTime &since = {});
+
+    const FactFigures &fact(int a, int b) const { return m_facts[a * Side + b]; }
+    int answers() const { return m_answers; }
+    int known() const;
+    // Per local day, oldest first; days without answers are left out.
+    const std::vector<DayFigures> &days() const { return m_days; }
+    // The facts with at least one wrong answer, most wrong first (then most asked), at most `count`.
+    std::vector<MissedFact> mostMissed(int count) const;
+
+private:
+    std::array<FactFigures, Side * Side> m_facts;
+    std::vector<DayFigures> m_days;
+    int m_answers = 0;
+};
+
+// "7 X 8 : 12 fois, 9 justes, 2,4 s ; confondu avec 54 (2 fois), 48 (1 fois)"
+QString factLine(int a, int b, const FactFigures &figures);
+// "2,4 s": tenths of a second with a decimal comma.
+QString frenchSeconds(int milliseconds);
+QString masteryName(Mastery mastery);
+// The sign that stands beside the colour in a grid cell.
+QString masterySign(Mastery mastery);
+
+struct CarnetContents;
+// The answers of a carnet file, reduced; `contents` (when given) gets its
+// schema, error and last game.
+std::vector<JudgedAnswer> readJudged(const QString &path, CarnetContents *contents = nullptr);

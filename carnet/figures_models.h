@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "carnet/figures.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+// The colour of a grid cell, shown always with its sign.
+QColor masteryColour(Mastery mastery);
+
+// The 11 X 11 facts of one child: row A, column B; each cell's text is its
+// sign, its accessible text the fact's line and how well it is known.
+class FactGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    enum { MasteryRole = Qt::UserRole };
+
+    void setFigures(const CarnetFigures &figures);
+    const CarnetFigures &figures() const { return m_figures; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    CarnetFigures m_figures;
+};
+
+// The facts most often missed: fact, wrong answers, times asked, confusions.
+class MissedModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    static constexpr int Shown = 10;
+
+    void setFigures(const CarnetFigures &figures);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<MissedFact> m_missed;
+    CarnetFigures m_figures;
+};
+
+// One child of a class, as its carnet sums it up.
+struct ChildSummary
+{
+    QString name;
+    QString path;
+    QString error; // why the carnet could not be read; empty when it was
+    int answers = 0;
+    QString lastGame; // UTC text as stored
+    int known = 0;
+    std::array<bool, CarnetFigures::Side * CarnetFigures::Side> knownFacts{};
+};
+
+// The table of the children: name, answers, last game, facts known.
+class ChildrenModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    enum Column { Name, Answers, LastGame, Known, Columns };
+
+    void setChildren(std::vector<ChildSummary> children);
+    const std::vector<ChildSummary> &children() const { return m_children; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<ChildSummary> m_children;
+};
+
+// The class's 11 X 11 facts: in each cell, how many children know it.
+class ClassGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setChildren(const std::vector<ChildSummary> &children);
+    int knownBy(int a, int b) const { return m_knownBy[a * CarnetFigures::Side + b]; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::array<int, CarnetFigures::Side * CarnetFigures::Side> m_knownBy{};
+    int m_children = 0;
+};
+
+// A stored UTC text as the local "18/12/2026 14:05"; empty stays empty.
+QString localDateText(const QString &stored);
+
+// Reads one child's carnet and sums it up over the period starting at `since`
+// (all when invalid).
+ChildSummary summariseChild(const QString &path, const QDateTime &since = {});

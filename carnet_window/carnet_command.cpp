@@ -1,0 +1,117 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "carnet_window/carnet_command.h"
+
+#include "carnet/carnet_reader.h"
+#include "carnet/logging.h"
+#include "carnet/csv_export.h"
+#include "carnet_window/carnet_window.h"
+#include "services/services.h"
+#include "services/settings_store.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <memory>
+
+
+CarnetCommand parseCarnetCommand(const QStringList &arguments)
+{
+    CarnetCommand command;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--carnet")) {
+            command.wanted = true;
+        } else if (argument == QLatin1String("--csv")) {
+            if (i + 1 >= arguments.size()) {
+                command.error = QStringLiteral("--csv attend un fichier (ou - pour la sortie standard)");
+                return command;
+            }
+            command.csv = arguments[++i];
+        } else if (argument.startsWith(QLatin1String("--csv="))) {
+            command.csv = argument.mid(6);
+        } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
+            command.error = QStringLiteral("option inconnue avec --carnet : %1").arg(argument);
+            return command;
+        } else if (command.wanted) {
+            command.paths << argument;
+        }
+    }
+    if (!command.csv.isEmpty() && !command.wanted)
+        command.error = QStringLiteral("--csv va avec --carnet");
+    return command;
+}
+
+bool isCarnetCommand(int argc, char **argv)
+{
+    // --csv alone is the carnet's too, so that it is told it needs --carnet.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--carnet") == 0 || qstrcmp(argv[i], "--csv") == 0 || qstrncmp(argv[i], "--csv=", 6) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+QStringList carnetsOf(const CarnetCommand &command, const QString &programPath)
+{
+    if (!command.paths.isEmpty())
+        return CarnetReader::carnetFiles(command.paths);
+    IniSettingsStore settings;
+    return {CarnetReader::ownCarnetPath(settings, applicationNameOf(QFileInfo(programPath).fileName()))};
+}
+
+int writeCsv(const QStringList &files, const QString &target)
+{
+    QString error;
+    bool written = false;
+    if (target == QLatin1String("-")) {
+        QFile out;
+        written = out.open(stdout, QIODevice::WriteOnly) && CsvExport::write(out, files, &error) && out.flush();
+        if (!written && error.isEmpty())
+            error = out.errorString();
+    } else {
+        QSaveFile out(target);
+        written = out.open(QIODevice::WriteOnly) && CsvExport::write(out, files, &error) && out.commit();
+        if (!written && error.isEmpty())
+            error = out.errorString();
+    }
+    if (!written)
+        qCCritical(lcCarnet).noquote() << error;
+    return written ? 0 : 1;
+}
+
+} // namespace
+
+int runCarnet(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CarnetCommand command = parseCarnetCommand(arguments);
+    if (!command.error.isEmpty()) {
+        std::fprintf(stderr, "chiffrelune: %s\n", qPrintable(command.error));
+        return 2;
+    }
+    if (!command.csv.isEmpty()) {
+        // No window: it works without a display, from a script.
+        QCoreApplication app(argc, argv);
+        return writeCsv(carnetsOf(command, QString::fromLocal8Bit(argv[0])), command.csv);
+    }
+
+    QApplication app(argc, argv);
+    const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]));
+    const bool oneChild = command.paths.size() <= 1 && files.size() == 1 && !QFileInfo(command.paths.value(0)).isDir();
+    std::unique_ptr<QWidget> window;
+    if (oneChild)
+        window = std::make_unique<CarnetWindow>(files.first());
+    else
+        window = std::make_unique<ClassWindow>(files);
+    window->show();
+    return app.exec();
+}

@@ -1,0 +1,24 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What `--carnet [PATH…] [--csv FILE]` asks for.
+struct CarnetCommand
+{
+    bool wanted = false; // --carnet is on the command line
+    QStringList paths;   // carnet files or folders; none for the user's own carnet
+    QString csv;         // the CSV's file, "-" for standard output; empty for the window
+    QString error;       // the command line is not understood
+};
+
+// Reads the arguments after the program's name.
+CarnetCommand parseCarnetCommand(const QStringList &arguments);
+// Whether the command line asks for the carnet, before any QApplication exists.
+bool isCarnetCommand(int argc, char **argv);
+// Runs the carnet's command: a CSV without a window (and without a display),
+// or the carnet window of one child or of a class. Returns the exit status.
+int runCarnet(int argc, char **argv);

@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "carnet/figures.h"
+#include "carnet/figures_models.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QPrinter;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// Per day, good and bad answers and the median time, painted; told to a
+// screen reader as a description, day by day.
+class ProgressChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProgressChart(QWidget *parent = nullptr);
+    void setDays(std::vector<DayFigures> days);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::vector<DayFigures> m_days;
+};
+
+// The text a screen reader gets for the chart.
+QString describeDays(const std::vector<DayFigures> &days);
+
+// One child's carnet: the mastery grid, the line of the fact under the
+// pointer or the focus, the facts most missed, the progress chart, the
+// period, and export to CSV, PDF and the printer. The file is only read.
+class CarnetWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    using Now = std::function<QDateTime()>;
+    explicit CarnetWindow(const QString &path, Now now = &QDateTime::currentDateTimeUtc, QWidget *parent = nullptr);
+
+    void setPeriod(Period period);
+    // The CSV of the whole carnet; false with the reason shown in the window.
+    bool exportCsv(const QString &file);
+    // One A4 page of the grid and the chart.
+    bool exportPdf(const QString &file);
+    // The same page on a printer the print dialog has set up.
+    bool printOn(QPrinter &printer);
+
+    const CarnetFigures &figures() const { return m_grid.figures(); }
+    QString notice() const;
+    QString factLineText() const;
+
+private:
+    void showFact(const QModelIndex &index);
+    void showFigures();
+    void chooseCsv();
+    void choosePdf();
+    void print();
+    QString reportTitle() const;
+
+    QString m_path;
+    QString m_child;
+    Now m_now;
+    std::vector<JudgedAnswer> m_answers;
+    FactGridModel m_grid;
+    MissedModel m_missed;
+    QComboBox *m_period = nullptr;
+    QLabel *m_notice = nullptr;
+    QTableView *m_gridView = nullptr;
+    QLabel *m_factLine = nullptr;
+    QTableView *m_missedView = nullptr;
+    ProgressChart *m_chart = nullptr;
+    QLabel *m_summary = nullptr;
+};
+
+// Several carnets read-only: the class grid (how many children know each
+// fact) and the table of the children, each opening its child's window.
+class ClassWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ClassWindow(const QStringList &files, CarnetWindow::Now now = &QDateTime::currentDateTimeUtc,
+                         QWidget *parent = nullptr);
+
+    void setPeriod(Period period);
+    bool exportCsv(const QString &file);
+    // Opens the window of the child in that row of the table.
+    CarnetWindow *openChild(int row);
+
+    const ChildrenModel &children() const { return m_children; }
+    const ClassGridModel &grid() const { return m_grid; }
+
+private:
+    void showFigures();
+
+    QStringList m_files;
+    CarnetWindow::Now m_now;
+    std::vector<std::vector<JudgedAnswer>> m_answers;
+    std::vector<ChildSummary> m_read; // each file as read, for all time
+    ChildrenModel m_children;
+    ClassGridModel m_grid;
+    QComboBox *m_period = nullptr;
+    QTableView *m_gridView = nullptr;
+    QLabel *m_factLine = nullptr;
+    QTableView *m_childrenView = nullptr;
+};

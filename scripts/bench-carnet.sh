@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The carnet window's time to a shown grid and its peak memory: one carnet of
+# 100 000 answers, then a class of 30 carnets of 5 000, each opened RUNS times
+# (5 unless told) on a private Xvfb (offscreen where none starts), from the
+# start of the process to the grid's first paint. Prints every run and the median.
+#
+# usage: scripts/bench-carnet.sh [RUNS]   (after a build in build/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bench=$root/build/tests/bench_carnet_window
+runs=${1:-5}
+work=$(mktemp -d)
+xvfb=''
+trap '[ -z "$xvfb" ] || kill "$xvfb"; rm -rf "$work"' EXIT
+
+"$bench" make "$work"
+if command -v Xvfb >/dev/null; then
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do grep -q '^[0-9]' "$work/display" && break; sleep 0.1; done
+    export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb
+else
+    export QT_QPA_PLATFORM=offscreen
+fi
+echo "platform: $QT_QPA_PLATFORM"
+for target in "$work/one.sqlite" "$work/classe"; do
+    for _ in $(seq "$runs"); do "$bench" show "$target" 2>/dev/null; done | tee "$work/runs"
+    sed -n 's/.*shown after \([0-9]*\) ms.*/\1/p' "$work/runs" | sort -n | awk -v t="$(basename "$target")" \
+        '{ v[NR] = $1 } END { printf "%s: median %d ms to the grid shown\n", t, v[int((NR + 1) / 2)] }'
+done

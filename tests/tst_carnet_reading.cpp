@@ -1,0 +1,452 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What the carnet's reading side makes of real SQLite files: the figures of
+// each fact and day, the period, the class, the CSV's bytes, and files it
+// must read without writing or blocking, or refuse.
+
+#include "carnet_fixture.h"
+
+#include "carnet/carnet_reader.h"
+#include "carnet/csv_export.h"
+#include "carnet/figures.h"
+#include "carnet/figures_models.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+#include <sys/stat.h>
+
+using namespace fixture;
+
+namespace {
+
+// Two games, on two local days in Paris (the second starts at 23:30 UTC).
+void writeSmall(const QString &path)
+{
+    Carnet carnet(path);
+    carnet.game(1, "2026-12-10T09:00:00.000Z");
+    carnet.game(2, "2026-12-17T23:30:00.000Z");
+    auto at = [](int second) { return QStringLiteral("2026-12-10T09:00:%1.000Z").arg(second, 2, 10, QChar('0')); };
+    auto late2 = [](int minute) { return QStringLiteral("2026-12-17T23:%1:00.000Z").arg(minute); };
+    Row typed{late2(37), 2, 2.5, 4, 10, 1, 1200};
+    Row outside{late2(38), 2, 12, 3, 36, 1, 1100};
+    carnet.add({wrong(at(1), 7, 8, 54, 3000), wrong(at(2), 7, 8, 54, 3100), late(at(3), 9, 9, 6000),
+                wrong(at(4), 7, 8, 48, 2600), right(at(5), 7, 8, 2000), right(at(6), 6, 7, 1000),
+                right(at(7), 3, 4, 900), right(at(8), 3, 4, 1000), wrong(at(9), 3, 4, 7, 1500),
+                right(at(10), 6, 7, 4000), right(at(11), 6, 7, 5000),
+                right(late2(30), 7, 8, 2500, 2), right(late2(31), 7, 8, 2800, 2), late(late2(32), 2, 5, 5000, 2),
+                right(late2(33), 2, 5, 900, 2), right(late2(34), 2, 5, 800, 2), right(late2(35), 2, 5, 700, 2),
+                typed, outside});
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestCarnetReading : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_small;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_small = m_dir.filePath("small.sqlite");
+        writeSmall(m_small);
+    }
+
+    void facts_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("mastery");
+        QTest::addColumn<QString>("line");
+        // Last three right, their median 2.5 s: known, whatever came before.
+        QTest::newRow("known after mistakes") << 7 << 8 << int(Mastery::Known)
+                                              << "7 X 8 : 6 fois, 3 justes, 2,7 s ; confondu avec 54 (2 fois), 48 (1 fois)";
+        QTest::newRow("right but slow") << 6 << 7 << int(Mastery::Learning) << "6 X 7 : 3 fois, 3 justes, 4,0 s";
+        QTest::newRow("last answer wrong") << 3 << 4 << int(Mastery::Learning)
+                                           << "3 X 4 : 3 fois, 2 justes, 1,0 s ; confondu avec 7 (1 fois)";
+        QTest::newRow("a time-out is no confusion") << 9 << 9 << int(Mastery::Learning) << "9 X 9 : 1 fois, 0 juste, 6,0 s";
+        QTest::newRow("known after a time-out") << 2 << 5 << int(Mastery::Known) << "2 X 5 : 4 fois, 3 justes, 0,9 s";
+        QTest::newRow("the other order is another fact") << 8 << 7 << int(Mastery::NotAsked)
+                                                         << "8 X 7 : pas encore demandé";
+    }
+    void facts()
+    {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(int, mastery);
+        QFETCH(QString, line);
+        CarnetContents contents;
+        const CarnetFigures figures(readJudged(m_small, &contents));
+        QVERIFY2(contents.ok(), qPrintable(contents.error));
+        QCOMPARE(int(figures.fact(a, b).mastery), mastery);
+        QCOMPARE(factLine(a, b, figures.fact(a, b)), line);
+    }
+
+    void wholeCarnet()
+    {
+        CarnetContents contents;
+        const CarnetFigures figures(readJudged(m_small, &contents));
+        QCOMPARE(contents.schemaVersion, 2);
+        QVERIFY(!contents.newerThanProgram);
+        QCOMPARE(contents.lastGame, QString("2026-12-17T23:30:00.000Z"));
+        // Typed factors outside the grid count as answers, not as facts.
+        QCOMPARE(figures.answers(), 19);
+        QCOMPARE(figures.known(), 2);
+
+        QCOMPARE(int(figures.days().size()), 2);
+        const DayFigures first = figures.days()[0], second = figures.days()[1];
+        QCOMPARE(first.day, QDate(2026, 12, 10));
+        QCOMPARE(std::tuple(first.good, first.bad, first.medianMs), std::tuple(6, 5, 2600));
+        // 23:30 UTC is the next day in Paris.
+        QCOMPARE(second.day, QDate(2026, 12, 18));
+        QCOMPARE(std::tuple(second.good, second.bad, second.medianMs), std::tuple(7, 1, 1150));
+
+        QStringList missed;
+        for (const MissedFact &fact : figures.mostMissed(3))
+            missed << QStringLiteral("%1x%2:%3/%4").arg(fact.a).arg(fact.b).arg(fact.wrong).arg(fact.asked);
+        QCOMPARE(missed, QStringList({"7x8:3/6", "2x5:1/4", "3x4:1/3"}));
+    }
+
+    void period()
+    {
+        const QDateTime now(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
+        const std::vector<JudgedAnswer> answers = readJudged(m_small);
+        const CarnetFigures week(answers, periodStart(Period::Week, now));
+        QCOMPARE(week.answers(), 8);
+        // Two right answers in the week are not yet three.
+        QCOMPARE(week.fact(7, 8).mastery, Mastery::Learning);
+        QCOMPARE(week.fact(6, 7).mastery, Mastery::NotAsked);
+        QCOMPARE(week.known(), 1);
+        QCOMPARE(int(week.days().size()), 1);
+        const CarnetFigures month(answers, periodStart(Period::Month, now));
+        QCOMPARE(month.answers(), 19);
+        QVERIFY(!periodStart(Period::All, now).isValid());
+    }
+
+    void storedDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("msecs");
+        QTest::newRow("epoch") << "1970-01-01T00:00:00.000Z" << qint64(0);
+        QTest::newRow("milliseconds") << "2026-12-18T10:20:30.456Z"
+                                      << QDateTime(QDate(2026, 12, 18), QTime(10, 20, 30, 456), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("leap day") << "2024-02-29T23:59:59.999Z"
+                                  << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("no day 30 in February") << "2026-02-30T00:00:00.000Z" << qint64(-1);
+        QTest::newRow("not a date") << "hier" << qint64(-1);
+        QTest::newRow("letters for digits") << "2026-1x-18T10:20:30.456Z" << qint64(-1);
+    }
+    void storedDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, msecs);
+        QCOMPARE(storedDateMsecs(text), msecs);
+    }
+
+    void csvBytes()
+    {
+        const QString path = m_dir.filePath("csv.sqlite");
+        {
+            Carnet carnet(path);
+            carnet.game(1, "2026-12-10T09:00:00.000Z");
+            Row typed{"2026-12-10T09:00:04.004Z", 1, 2.5, 4, 10, 1, 1200, "No Stress"};
+            carnet.add({right("2026-12-10T09:00:01.250Z", 7, 8, 2400), wrong("2026-12-10T09:00:02.000Z", 6, 8, 54, 3100),
+                        late("2026-12-10T09:00:03.000Z", 9, 9, 6000), typed});
+        }
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QString error;
+        QVERIFY2(CsvExport::write(out, {path}, &error), qPrintable(error));
+        QCOMPARE(out.data(), QByteArray("date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n"
+                                        "2026-12-10T09:00:01.250Z,1,7,8,56,1,2400,Lent\r\n"
+                                        "2026-12-10T09:00:02.000Z,1,6,8,54,0,3100,Lent\r\n"
+                                        "2026-12-10T09:00:03.000Z,1,9,9,,0,6000,Lent\r\n"
+                                        "2026-12-10T09:00:04.004Z,1,2.5,4,10,1,1200,No Stress\r\n"));
+    }
+
+    void csvQuoting_data()
+    {
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<QString>("vitesse");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("plain") << QString() << "Rapide" << QByteArray("d,3,7,8,56,1,900,Rapide\r\n");
+        QTest::newRow("comma") << QString() << "a,b" << QByteArray("d,3,7,8,56,1,900,\"a,b\"\r\n");
+        QTest::newRow("quote doubled") << QString() << "a\"b" << QByteArray("d,3,7,8,56,1,900,\"a\"\"b\"\r\n");
+        QTest::newRow("line end") << QString() << "a\nb" << QByteArray("d,3,7,8,56,1,900,\"a\nb\"\r\n");
+        QTest::newRow("child, UTF-8") << "Zoé, CM1" << "Lent" << QByteArray("\"Zo\xc3\xa9, CM1\",d,3,7,8,56,1,900,Lent\r\n");
+    }
+    void csvQuoting()
+    {
+        QFETCH(QString, child);
+        QFETCH(QString, vitesse);
+        QFETCH(QByteArray, line);
+        CarnetAnswer answer{"d", 3, 7, 8, 56, true, 900, vitesse};
+        QCOMPARE(CsvExport::line(answer, child), line);
+    }
+
+    void csvOfAClassNamesEachChild()
+    {
+        const QString folder = m_dir.filePath("csvclass");
+        QDir().mkpath(folder + "/zoe");
+        {
+            Carnet alice(folder + "/alice.sqlite");
+            alice.add({right("2026-12-10T09:00:01.000Z", 2, 3, 700)});
+            Carnet zoe(folder + "/zoe/carnet.sqlite");
+            zoe.add({late("2026-12-11T09:00:01.000Z", 4, 3, 6000)});
+        }
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(CsvExport::write(out, CarnetReader::carnetFiles({folder}), nullptr));
+        QCOMPARE(out.data(), QByteArray("eleve,date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n"
+                                        "alice,2026-12-10T09:00:01.000Z,1,2,3,6,1,700,Lent\r\n"
+                                        "zoe,2026-12-11T09:00:01.000Z,1,4,3,,0,6000,Lent\r\n"));
+    }
+
+    void firstSchemaReadWithoutSpeed()
+    {
+        const QString path = m_dir.filePath("v1.sqlite");
+        {
+            Carnet carnet(path, 1, "DELETE");
+            carnet.add({right("2026-12-10T09:00:01.000Z", 7, 8, 2000), wrong("2026-12-10T09:00:02.000Z", 7, 8, 54, 2000)});
+        }
+        const QByteArray before = digest(path);
+        const CarnetContents contents = CarnetReader::read(path);
+        QVERIFY2(contents.ok(), qPrintable(contents.error));
+        QCOMPARE(contents.schemaVersion, 1);
+        QCOMPARE(int(contents.answers.size()), 2);
+        QCOMPARE(contents.answers[1].vitesse, QString());
+        QCOMPARE(contents.answers[1].reponse, std::optional<int>(54));
+        QCOMPARE(CsvExport::line(contents.answers[1]), QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,\r\n"));
+        // Read, not migrated.
+        QCOMPARE(digest(path), before);
+    }
+
+    void newerFileIsReadAndSaidSo()
+    {
+        const QString path = m_dir.filePath("v3.sqlite");
+        {
+            Carnet carnet(path, 3);
+            carnet.add({right("2026-12-10T09:00:01.000Z", 7, 8, 2000)});
+        }
+        const CarnetContents contents = CarnetReader::read(path);
+        QVERIFY2(contents.ok(), qPrintable(contents.error));
+        QVERIFY(contents.newerThanProgram);
+        QCOMPARE(int(contents.answers.size()), 1);
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << "missing.sqlite" << "Ce carnet n'existe pas encore.";
+        QTest::newRow("fifo") << "fifo.sqlite" << "Ce chemin n'est pas un fichier ordinaire.";
+        QTest::newRow("folder") << "folder.sqlite" << "Ce chemin n'est pas un fichier ordinaire.";
+        QTest::newRow("not a database") << "text.sqlite" << "Ce fichier n'est pas un carnet lisible.";
+        QTest::newRow("empty database") << "empty.sqlite" << "Ce fichier n'est pas un carnet de Chiffrelune.";
+        QTest::newRow("no answer table") << "bare.sqlite" << "Ce carnet ne peut pas être lu.";
+    }
+    void refusedFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        const QString path = m_dir.filePath("refused/" + name);
+        QDir().mkpath(m_dir.filePath("refused"));
+        if (name == "fifo.sqlite")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (name == "folder.sqlite")
+            QDir().mkpath(path);
+        if (name == "text.sqlite") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+        if (name == "empty.sqlite" || name == "bare.sqlite") {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "refused");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            db.exec("CREATE TABLE notes (x)");
+            if (name == "bare.sqlite")
+                db.exec("PRAGMA user_version=2");
+            db.close();
+            db = {};
+            QSqlDatabase::removeDatabase("refused");
+        }
+        const CarnetContents contents = CarnetReader::read(path);
+        QCOMPARE(contents.error, error);
+        QVERIFY(contents.answers.empty());
+        QCOMPARE(QFileInfo(path).exists(), name != "missing.sqlite");
+    }
+
+    void classFolder()
+    {
+        const QString folder = m_dir.filePath("classe");
+        QDir().mkpath(folder + "/zoe");
+        QDir().mkpath(folder + "/vide");
+        QFile::copy(m_small, folder + "/zoe/carnet.sqlite");
+        {
+            Carnet bob(folder + "/bob.sqlite");
+            bob.add({right("2026-12-10T09:00:01.000Z", 7, 8, 900), right("2026-12-10T09:00:02.000Z", 7, 8, 900),
+                     right("2026-12-10T09:00:03.000Z", 7, 8, 900)});
+        }
+        QFile notes(folder + "/notes.txt");
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        const QStringList files = CarnetReader::carnetFiles({folder});
+        QCOMPARE(files, QStringList({folder + "/bob.sqlite", folder + "/zoe/carnet.sqlite"}));
+
+        std::vector<ChildSummary> children;
+        for (const QString &file : files)
+            children.push_back(summariseChild(file));
+        ChildrenModel table;
+        table.setChildren(children);
+        auto cell = [&table](int row, int column) { return table.index(row, column).data().toString(); };
+        QCOMPARE(QStringList({cell(0, 0), cell(0, 1), cell(0, 3)}), QStringList({"bob", "3", "1"}));
+        QCOMPARE(QStringList({cell(1, 0), cell(1, 1), cell(1, 3)}), QStringList({"zoe", "19", "2"}));
+        QCOMPARE(cell(1, ChildrenModel::LastGame),
+                 QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC).toLocalTime().toString("dd/MM/yyyy HH:mm"));
+
+        ClassGridModel grid;
+        grid.setChildren(children);
+        QCOMPARE(grid.knownBy(7, 8), 2);
+        QCOMPARE(grid.knownBy(2, 5), 1);
+        QCOMPARE(grid.knownBy(6, 7), 0);
+        QCOMPARE(grid.index(7, 8).data(Qt::AccessibleTextRole).toString(), QString("7 X 8 : connu de 2 enfants sur 2"));
+    }
+
+    void gridModelNamesEachCell()
+    {
+        FactGridModel model;
+        model.setFigures(CarnetFigures(readJudged(m_small)));
+        QCOMPARE(model.rowCount(), 11);
+        QCOMPARE(model.columnCount(), 11);
+        const QModelIndex cell = model.index(7, 8);
+        QCOMPARE(cell.data().toString(), masterySign(Mastery::Known));
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(),
+                 QString("7 X 8 : 6 fois, 3 justes, 2,7 s ; confondu avec 54 (2 fois), 48 (1 fois) — connu"));
+        QCOMPARE(model.index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                 QString("0 X 0 : pas encore demandé"));
+        // Each state has its own sign and its own colour.
+        const QSet<QString> signs{masterySign(Mastery::NotAsked), masterySign(Mastery::Learning), masterySign(Mastery::Known)};
+        const QSet<QRgb> colours{masteryColour(Mastery::NotAsked).rgb(), masteryColour(Mastery::Learning).rgb(),
+                                 masteryColour(Mastery::Known).rgb()};
+        QCOMPARE(std::pair(signs.size(), colours.size()), std::pair(qsizetype(3), qsizetype(3)));
+    }
+
+    // A game writes while a teacher's class view reads: the game's writes
+    // never wait out their busy timeout, in WAL and in rollback journal mode,
+    // however slowly the reader takes each row (here 1 ms every 100 rows, a
+    // third of a second for the file: a read holding its lock throughout
+    // would make the game's writes fail).
+    void readingNeverBlocksTheGame_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("wal") << "WAL";
+        QTest::newRow("rollback journal") << "DELETE";
+    }
+    void readingNeverBlocksTheGame()
+    {
+        QFETCH(QString, journal);
+        const QString path = m_dir.filePath("shared-" + journal + ".sqlite");
+        constexpr int Existing = 30000, Written = 100;
+        {
+            Carnet carnet(path, 2, journal);
+            std::vector<Row> rows;
+            for (int i = 0; i < Existing; ++i)
+                rows.push_back(right(dateOf(i, Existing), i % 11, i / 11 % 11, 1000));
+            carnet.add(rows);
+        }
+        std::atomic<bool> writing{true};
+        std::atomic<int> busy{0}, written{0}, reads{0};
+        std::thread game([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "game");
+                db.setDatabaseName(path);
+                db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=150");
+                if (db.open()) {
+                    QSqlQuery q(db);
+                    // Disk flushes on a loaded machine are not what this measures.
+                    q.exec("PRAGMA synchronous=OFF");
+                    // At least Written answers, and until the reader has read twice meanwhile.
+                    for (int i = 0; i < Written || reads < 2; ++i) {
+                        const bool ok = db.transaction()
+                            && q.exec(QStringLiteral("INSERT INTO reponse (partie, date, premier, second, reponse, juste,"
+                                                     " duree_ms, vitesse) VALUES (1, '2026-12-18T18:00:00.000Z', 7, 8, 56, 1, 900, 'Lent')"))
+                            && db.commit();
+                        if (!ok) {
+                            ++busy;
+                            db.rollback();
+                        } else {
+                            ++written;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                    }
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("game");
+            writing = false;
+        });
+        QString readError;
+        while (writing) {
+            int rows = 0;
+            const CarnetContents contents = CarnetReader::forEachAnswer(path, [&rows](const CarnetAnswer &) {
+                if (++rows % 100 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            if (!contents.ok() || rows < Existing)
+                readError = contents.report() + QStringLiteral(" (%1 answers)").arg(rows);
+            ++reads;
+        }
+        game.join();
+        QVERIFY2(readError.isEmpty(), qPrintable(readError));
+        QCOMPARE(busy.load(), 0);
+        QVERIFY(written >= Written);
+        QCOMPARE(int(CarnetReader::read(path).answers.size()), Existing + written);
+    }
+
+    // SQLite may leave its -shm and -wal beside a WAL file; the carnet itself is untouched.
+    void readerLeavesTheCarnetUnchanged()
+    {
+        const QString folder = m_dir.filePath("untouched");
+        QDir().mkpath(folder);
+        QFile::copy(m_small, folder + "/carnet.sqlite");
+        const QByteArray before = digest(folder + "/carnet.sqlite");
+        QVERIFY(CarnetReader::read(folder + "/carnet.sqlite").ok());
+        QCOMPARE(digest(folder + "/carnet.sqlite"), before);
+    }
+
+    void childNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("login folder") << "/srv/classe/cm1/zoe/carnet.sqlite" << "zoe";
+        QTest::newRow("file name") << "/tmp/lucas.sqlite" << "lucas";
+        QTest::newRow("other suffix") << "/tmp/lucas.db" << "lucas.db";
+    }
+    void childNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(CarnetReader::childName(path), name);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCarnetReading)
+#include "tst_carnet_reading.moc"
