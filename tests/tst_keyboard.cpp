@@ -421,7 +421,10 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        // The first control that can be seen has the focus: Tab to "Commencer", Space starts the game.
+        // "Commencer" has the focus, not "Quitter" before it in the order, which Enter would press;
+        // Shift+Tab and Tab go round it, and Space starts the game.
+        QCOMPARE(QApplication::focusWidget(), f.Command2->widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), f.Command1->widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.Command2->widget());

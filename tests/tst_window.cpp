@@ -275,8 +275,10 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        // The first control in the tab order that can take the focus and be
-        // seen: the question's boxes lie under the panel.
+        // Commencer: Quitter before it in the order would end the game on an
+        // Enter; Tab then skips the question's boxes, which lie under the panel.
+        QCOMPARE(QApplication::focusWidget(), f.Command2->widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), f.Command1->widget());
         for (Control *next : {static_cast<Control *>(f.Command2), static_cast<Control *>(&f.Option1(2))}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -104,8 +104,9 @@ bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
     case QEvent::Hide:
         if (watched == &m_form) {
+            // Commencer rather than the first in the order, Quitter, which Enter would press.
             if (event->type() == QEvent::Show)
-                focusFirstSeen();
+                focusFirstSeen({m_form.Command2->widget()});
         } else if (watched == m_form.FraR->widget()) {
             markChange();
         } else if (watched == m_form.Fraconf->widget()) {

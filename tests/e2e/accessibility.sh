@@ -107,10 +107,10 @@ poll 5 listening || not_ok "the listener starts"
 # --- 2. a game won with the keys alone ---------------------------------------
 
 focus_at_start=$(focused)
-check "the focus starts on a control that can be seen: Quitter" "$focus_at_start" [ "$focus_at_start" = "push button|Quitter|" ]
-xdotool key Tab space # the boxes under the panel are skipped: Commencer
+check "the focus starts on Commencer, which can be seen" "$focus_at_start" [ "$focus_at_start" = "push button|Commencer|" ]
+xdotool key shift+Tab Tab space # back to Quitter, on to Commencer again
 started() { local now; now=$(atspi tree); grep -q "\[push button\] 'Arreter'" <<<"$now"; }
-check "Tab three times and Space start the game" "" poll 5 started
+check "Shift+Tab, Tab and Space start the game" "" poll 5 started
 # The first tick hides the configuration panel over the question.
 panel_gone() { local now; now=$(atspi tree); ! grep -q "\[filler\] 'Configuration'.*showing" <<<"$now"; }
 check "the panel goes at the first tick" "" poll 5 panel_gone
