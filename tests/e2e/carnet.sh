@@ -61,6 +61,11 @@ check "and their one game, ended as quit" "it holds: $games" [ "$games" = $'1|1|
 dates=$(sqlite3 "$carnet" "SELECT count(*) FROM reponse WHERE date GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-5][0-9].[0-9][0-9][0-9]Z' AND duree_ms >= 0" 2>&1)
 check "each answer has its UTC date and its time" "$dates of 3" [ "$dates" = 3 ]
 check "the program said nothing on standard error" "$(cat "$out/app.log")" [ ! -s "$out/app.log" ]
+# The same answers as the carnet's CSV gives them, without a display.
+csv=$(env -u DISPLAY XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" \
+    "$app" --carnet --csv - 2>&1 | tr -d '\r' | cut -d, -f2-6,8)
+expected_csv=$'partie,premier,second,reponse,juste,vitesse\n1,3,4,12,1,No Stress\n1,7,8,55,0,No Stress\n1,6,9,54,1,No Stress'
+check "--carnet --csv - gives the game's answers" "it gives: $csv" [ "$csv" = "$expected_csv" ]
 
 # one_answer: a new run, "No Stress", "Commencer" and one right answer.
 one_answer() {
