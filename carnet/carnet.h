@@ -17,16 +17,16 @@ public:
     // The settings a game is played with.
     struct Game
     {
-        int goal = 0;      // good answers needed to win
-        int tableMin = 0;  // lowest table practised
-        int tableMax = 0;  // highest table practised
+        int goal = 0;       // good answers needed to win
+        int tableMin = 0;   // lowest table practised
+        int tableMax = 0;   // highest table practised
         bool avoid = false; // factors 0, 1 and 10 avoided
     };
 
     struct Answer
     {
-        double first = 0;  // left factor on screen, as judged
-        double second = 0; // right factor on screen
+        double first = 0;        // left factor on screen, as judged
+        double second = 0;       // right factor on screen
         std::optional<int> cell; // none for a time-out
         bool right = false;
         qint64 durationMs = 0; // from the question being shown

@@ -73,12 +73,13 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
     }
     sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
     const bool all = columns == Columns::All;
-    const QByteArray sql = QStringLiteral("SELECT id, date, %1, premier, second, reponse, juste, duree_ms, %2 "
-                                          "FROM reponse WHERE id > ?1 AND date >= ?2 ORDER BY id LIMIT %3")
-                               .arg(all ? QStringLiteral("partie") : QStringLiteral("0"),
-                                    all && contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''"))
-                               .arg(Batch)
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT id, date, %1, premier, second, reponse, juste, duree_ms, %2 "
+                       "FROM reponse WHERE id > ?1 AND date >= ?2 ORDER BY id LIMIT %3")
+            .arg(all ? QStringLiteral("partie") : QStringLiteral("0"),
+                 all && contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''"))
+            .arg(Batch)
+            .toUtf8();
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
         fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QString::fromUtf8(sqlite3_errmsg(connection)));
@@ -119,7 +120,8 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
         // Ends the read transaction before the next batch.
         sqlite3_reset(statement);
         if (step != SQLITE_DONE) {
-            fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QString::fromUtf8(sqlite3_errmsg(connection)));
+            fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."),
+                 QString::fromUtf8(sqlite3_errmsg(connection)));
             break;
         }
         if (fetched < Batch)
@@ -139,10 +141,7 @@ QString CarnetContents::report() const
 
 namespace CarnetReader {
 
-QString storedDate(const QDateTime &time)
-{
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
-}
+QString storedDate(const QDateTime &time) { return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")); }
 
 CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
                              const QDateTime &since, Columns columns)

@@ -32,10 +32,10 @@ struct CarnetContents
 {
     QString path;
     int schemaVersion = 0;
-    bool newerThanProgram = false; // a later program's file: shown, never written
-    QString error;                 // empty when the file was read; in French, for the window
-    QString detail;                // what SQLite said, when it said something
-    QString lastGame;              // the latest game's start, UTC text; empty without games
+    bool newerThanProgram = false;     // a later program's file: shown, never written
+    QString error;                     // empty when the file was read; in French, for the window
+    QString detail;                    // what SQLite said, when it said something
+    QString lastGame;                  // the latest game's start, UTC text; empty without games
     std::vector<CarnetAnswer> answers; // in the order they were judged
 
     bool ok() const { return error.isEmpty(); }

@@ -59,7 +59,8 @@ public:
         const qint64 hour = utcMsecs >= 0 ? utcMsecs / HourMs : (utcMsecs - HourMs + 1) / HourMs;
         auto found = m_offsets.constFind(hour);
         if (found == m_offsets.constEnd())
-            found = m_offsets.insert(hour, m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(hour * HourMs, Qt::UTC)) * 1000LL);
+            found = m_offsets.insert(
+                hour, m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(hour * HourMs, Qt::UTC)) * 1000LL);
         const qint64 local = utcMsecs + *found;
         return local >= 0 ? local / DayMs : (local - DayMs + 1) / DayMs;
     }
@@ -106,12 +107,9 @@ JudgedAnswer judged(const CarnetAnswer &answer)
 QDateTime periodStart(Period period, const QDateTime &now)
 {
     switch (period) {
-    case Period::Week:
-        return now.addDays(-7);
-    case Period::Month:
-        return now.addDays(-30);
-    case Period::All:
-        break;
+    case Period::Week: return now.addDays(-7);
+    case Period::Month: return now.addDays(-30);
+    case Period::All: break;
     }
     return {};
 }
@@ -233,12 +231,9 @@ QString factLine(int a, int b, const FactFigures &figures)
 QString masteryName(Mastery mastery)
 {
     switch (mastery) {
-    case Mastery::NotAsked:
-        return QStringLiteral("pas encore demandé");
-    case Mastery::Learning:
-        return QStringLiteral("en cours d'apprentissage");
-    case Mastery::Known:
-        return QStringLiteral("connu");
+    case Mastery::NotAsked: return QStringLiteral("pas encore demandé");
+    case Mastery::Learning: return QStringLiteral("en cours d'apprentissage");
+    case Mastery::Known: return QStringLiteral("connu");
     }
     return {};
 }
@@ -246,12 +241,9 @@ QString masteryName(Mastery mastery)
 QString masterySign(Mastery mastery)
 {
     switch (mastery) {
-    case Mastery::NotAsked:
-        return QStringLiteral("·");
-    case Mastery::Learning:
-        return QStringLiteral("○");
-    case Mastery::Known:
-        return QStringLiteral("✓");
+    case Mastery::NotAsked: return QStringLiteral("·");
+    case Mastery::Learning: return QStringLiteral("○");
+    case Mastery::Known: return QStringLiteral("✓");
     }
     return {};
 }
@@ -259,9 +251,9 @@ QString masterySign(Mastery mastery)
 std::vector<JudgedAnswer> readJudged(const QString &path, CarnetContents *contents)
 {
     std::vector<JudgedAnswer> answers;
-    CarnetContents read =
-        CarnetReader::forEachAnswer(
-        path, [&answers](const CarnetAnswer &answer) { answers.push_back(judged(answer)); }, {}, CarnetReader::Columns::Figures);
+    CarnetContents read = CarnetReader::forEachAnswer(
+        path, [&answers](const CarnetAnswer &answer) { answers.push_back(judged(answer)); }, {},
+        CarnetReader::Columns::Figures);
     if (contents)
         *contents = std::move(read);
     return answers;

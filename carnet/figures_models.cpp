@@ -8,12 +8,9 @@
 QColor masteryColour(Mastery mastery)
 {
     switch (mastery) {
-    case Mastery::NotAsked:
-        return QColor(0xE4, 0xE4, 0xE4);
-    case Mastery::Learning:
-        return QColor(0xFF, 0xCC, 0x66);
-    case Mastery::Known:
-        return QColor(0x7C, 0xCF, 0x7C);
+    case Mastery::NotAsked: return QColor(0xE4, 0xE4, 0xE4);
+    case Mastery::Learning: return QColor(0xFF, 0xCC, 0x66);
+    case Mastery::Known: return QColor(0x7C, 0xCF, 0x7C);
     }
     return {};
 }
@@ -47,15 +44,9 @@ void FactGridModel::setFigures(const CarnetFigures &figures)
     endResetModel();
 }
 
-int FactGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : CarnetFigures::Side;
-}
+int FactGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : CarnetFigures::Side; }
 
-int FactGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : CarnetFigures::Side;
-}
+int FactGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : CarnetFigures::Side; }
 
 QVariant FactGridModel::data(const QModelIndex &index, int role) const
 {
@@ -63,22 +54,16 @@ QVariant FactGridModel::data(const QModelIndex &index, int role) const
         return {};
     const FactFigures &fact = m_figures.fact(index.row(), index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return masterySign(fact.mastery);
+    case Qt::DisplayRole: return masterySign(fact.mastery);
     case Qt::AccessibleTextRole:
         if (fact.mastery == Mastery::NotAsked)
             return factLine(index.row(), index.column(), fact);
         return factLine(index.row(), index.column(), fact) + QStringLiteral(" — ") + masteryName(fact.mastery);
-    case Qt::BackgroundRole:
-        return masteryColour(fact.mastery);
-    case Qt::ForegroundRole:
-        return QColor(Qt::black);
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignCenter);
-    case MasteryRole:
-        return int(fact.mastery);
-    default:
-        return {};
+    case Qt::BackgroundRole: return masteryColour(fact.mastery);
+    case Qt::ForegroundRole: return QColor(Qt::black);
+    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    case MasteryRole: return int(fact.mastery);
+    default: return {};
     }
 }
 
@@ -95,15 +80,9 @@ void MissedModel::setFigures(const CarnetFigures &figures)
     endResetModel();
 }
 
-int MissedModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_missed.size());
-}
+int MissedModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_missed.size()); }
 
-int MissedModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 3;
-}
+int MissedModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
 
 QVariant MissedModel::data(const QModelIndex &index, int role) const
 {
@@ -111,10 +90,8 @@ QVariant MissedModel::data(const QModelIndex &index, int role) const
         return {};
     const MissedFact &missed = m_missed[size_t(index.row())];
     switch (index.column()) {
-    case 0:
-        return QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b);
-    case 1:
-        return QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked);
+    case 0: return QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b);
+    case 1: return QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked);
     default: {
         QStringList picked;
         for (const auto &[product, count] : m_figures.fact(missed.a, missed.b).confusions)
@@ -140,15 +117,9 @@ void ChildrenModel::setChildren(std::vector<ChildSummary> children)
     endResetModel();
 }
 
-int ChildrenModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_children.size());
-}
+int ChildrenModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_children.size()); }
 
-int ChildrenModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : Columns;
-}
+int ChildrenModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : Columns; }
 
 QVariant ChildrenModel::data(const QModelIndex &index, int role) const
 {
@@ -162,14 +133,10 @@ QVariant ChildrenModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     switch (index.column()) {
-    case Name:
-        return child.name;
-    case Answers:
-        return child.error.isEmpty() ? QVariant(child.answers) : QVariant(child.error);
-    case LastGame:
-        return localDateText(child.lastGame);
-    case Known:
-        return child.known;
+    case Name: return child.name;
+    case Answers: return child.error.isEmpty() ? QVariant(child.answers) : QVariant(child.error);
+    case LastGame: return localDateText(child.lastGame);
+    case Known: return child.known;
     }
     return {};
 }
@@ -193,15 +160,9 @@ void ClassGridModel::setChildren(const std::vector<ChildSummary> &children)
     endResetModel();
 }
 
-int ClassGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : CarnetFigures::Side;
-}
+int ClassGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : CarnetFigures::Side; }
 
-int ClassGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : CarnetFigures::Side;
-}
+int ClassGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : CarnetFigures::Side; }
 
 QVariant ClassGridModel::data(const QModelIndex &index, int role) const
 {
@@ -209,8 +170,7 @@ QVariant ClassGridModel::data(const QModelIndex &index, int role) const
         return {};
     const int count = knownBy(index.row(), index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::number(count);
+    case Qt::DisplayRole: return QString::number(count);
     case Qt::AccessibleTextRole:
         return QStringLiteral("%1 X %2 : connu de %3 %4 sur %5")
             .arg(index.row())
@@ -226,12 +186,9 @@ QVariant ClassGridModel::data(const QModelIndex &index, int role) const
                       int(none.green() + (all.green() - none.green()) * share),
                       int(none.blue() + (all.blue() - none.blue()) * share));
     }
-    case Qt::ForegroundRole:
-        return QColor(Qt::black);
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignCenter);
-    default:
-        return {};
+    case Qt::ForegroundRole: return QColor(Qt::black);
+    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    default: return {};
     }
 }
 

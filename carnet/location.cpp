@@ -22,8 +22,11 @@ QString loginName()
 CarnetLocation CarnetLocation::from(SettingsStore &settings, const QString &appName)
 {
     CarnetLocation location;
-    location.enabled = settings.ReadSetting(appName, QStringLiteral("carnet"), QStringLiteral("actif"), QStringLiteral("1")).trimmed() != QLatin1String("0");
-    QString folder = settings.ReadSetting(appName, QStringLiteral("carnet"), QStringLiteral("dossier"), QString()).trimmed();
+    location.enabled =
+        settings.ReadSetting(appName, QStringLiteral("carnet"), QStringLiteral("actif"), QStringLiteral("1")).trimmed()
+        != QLatin1String("0");
+    QString folder =
+        settings.ReadSetting(appName, QStringLiteral("carnet"), QStringLiteral("dossier"), QString()).trimmed();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/chiffrelune");
     else

@@ -26,15 +26,9 @@ namespace {
 // Short: while another copy of the game holds the file, each answer waits this long at most.
 constexpr int BusyTimeoutMs = 30;
 
-void report(const QString &text)
-{
-    qCWarning(lcCarnet, "%s", qPrintable(text));
-}
+void report(const QString &text) { qCWarning(lcCarnet, "%s", qPrintable(text)); }
 
-QString shown(const QString &file)
-{
-    return QDir::toNativeSeparators(file);
-}
+QString shown(const QString &file) { return QDir::toNativeSeparators(file); }
 
 // WAL needs shared memory between the copies that open the file, which
 // network file systems do not give.
@@ -49,8 +43,7 @@ bool onNetworkShare(const QString &folder)
     case 0xFF534D42: // CIFS
     case 0xFE534D42: // SMB2
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -68,14 +61,10 @@ bool absentOrRegular(const QString &file)
 const char *issueOf(Carnet::Outcome outcome)
 {
     switch (outcome) {
-    case Carnet::Outcome::Won:
-        return "gagnee";
-    case Carnet::Outcome::Lost:
-        return "perdue";
-    case Carnet::Outcome::Stopped:
-        return "arretee";
-    case Carnet::Outcome::Quit:
-        break;
+    case Carnet::Outcome::Won: return "gagnee";
+    case Carnet::Outcome::Lost: return "perdue";
+    case Carnet::Outcome::Stopped: return "arretee";
+    case Carnet::Outcome::Quit: break;
     }
     return "quittee";
 }
@@ -85,13 +74,9 @@ const char *issueOf(Carnet::Outcome outcome)
 SqlCarnet::SqlCarnet(const QString &file, Now now)
     : m_file(file), m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTimeUtc(); })),
       m_connection(QStringLiteral("carnet-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+{}
 
-SqlCarnet::~SqlCarnet()
-{
-    close();
-}
+SqlCarnet::~SqlCarnet() { close(); }
 
 void SqlCarnet::gameStarted(const Game &game)
 {
@@ -134,7 +119,9 @@ void SqlCarnet::close()
 {
     gameEnded(Outcome::Quit);
     if (!m_pending.empty() && !m_refused)
-        report(QStringLiteral("carnet : %1 enregistrement(s) non écrit(s) à la fin du jeu (%2)").arg(m_pending.size()).arg(shown(m_file)));
+        report(QStringLiteral("carnet : %1 enregistrement(s) non écrit(s) à la fin du jeu (%2)")
+                   .arg(m_pending.size())
+                   .arg(shown(m_file)));
     m_pending.clear();
     m_games.clear();
     m_rows.clear();
@@ -147,10 +134,7 @@ void SqlCarnet::add(Step step)
         m_pending.push_back(std::move(step));
 }
 
-QString SqlCarnet::now() const
-{
-    return m_now().toUTC().toString(Qt::ISODateWithMs);
-}
+QString SqlCarnet::now() const { return m_now().toUTC().toString(Qt::ISODateWithMs); }
 
 void SqlCarnet::writePending()
 {
@@ -227,7 +211,9 @@ SqlCarnet::Failure SqlCarnet::prepareSchema()
         return query.value(0).toInt();
     };
     auto newer = [&](int found) {
-        refuse(QStringLiteral("carnet d'une version plus récente du jeu (%1) : lu seulement, rien n'y est écrit (%2)").arg(found).arg(shown(m_file)));
+        refuse(QStringLiteral("carnet d'une version plus récente du jeu (%1) : lu seulement, rien n'y est écrit (%2)")
+                   .arg(found)
+                   .arg(shown(m_file)));
         return Failure::Refused;
     };
     // Read before anything is changed: a newer file is not even switched to WAL.
@@ -268,10 +254,13 @@ SqlCarnet::Failure SqlCarnet::prepareSchema()
     m_insertGame = std::make_unique<QSqlQuery>(db);
     m_insertAnswer = std::make_unique<QSqlQuery>(db);
     m_endGame = std::make_unique<QSqlQuery>(db);
-    for (auto [query, sql] : {std::pair{m_insertGame.get(), "INSERT INTO partie (debut, objectif, table_min, table_max, eviter) VALUES (?, ?, ?, ?, ?)"},
-                              std::pair{m_insertAnswer.get(), "INSERT INTO reponse (partie, date, premier, second, reponse, juste, duree_ms, vitesse)"
-                                                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"},
-                              std::pair{m_endGame.get(), "UPDATE partie SET fin = ?, issue = ? WHERE id = ?"}}) {
+    for (auto [query, sql] :
+         {std::pair{m_insertGame.get(),
+                    "INSERT INTO partie (debut, objectif, table_min, table_max, eviter) VALUES (?, ?, ?, ?, ?)"},
+          std::pair{m_insertAnswer.get(),
+                    "INSERT INTO reponse (partie, date, premier, second, reponse, juste, duree_ms, vitesse)"
+                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"},
+          std::pair{m_endGame.get(), "UPDATE partie SET fin = ?, issue = ? WHERE id = ?"}}) {
         if (!query->prepare(QString::fromLatin1(sql)))
             return failed(query->lastError());
     }
@@ -366,10 +355,10 @@ SqlCarnet::Failure SqlCarnet::failed(const QSqlError &error)
         failure = Failure::DiskFull;
         what = QStringLiteral("disque plein, les réponses sont gardées pour la suivante");
         break;
-    case 11: // SQLITE_CORRUPT
-    case 26: // SQLITE_NOTADB
+    case 11:                     // SQLITE_CORRUPT
+    case 26:                     // SQLITE_NOTADB
         return Failure::Corrupt; // moveAside() tells it
-    case 1: // SQLITE_ERROR: for one, a file of our version that lacks our tables
+    case 1:                      // SQLITE_ERROR: for one, a file of our version that lacks our tables
         what = QStringLiteral("fichier inattendu : ") + error.text();
         break;
     case 3:  // SQLITE_PERM
@@ -378,9 +367,7 @@ SqlCarnet::Failure SqlCarnet::failed(const QSqlError &error)
         failure = Failure::NotWritable;
         what = QStringLiteral("dossier ou fichier impossible à écrire");
         break;
-    default:
-        what = error.text();
-        break;
+    default: what = error.text(); break;
     }
     if (m_reported != failure)
         report(QStringLiteral("carnet non enregistré, %1 (%2)").arg(what, shown(m_file)));
@@ -397,7 +384,8 @@ bool SqlCarnet::moveAside()
         aside = m_file + QStringLiteral(".corrompu-") + stamp + QLatin1Char('-') + QString::number(n);
     if (!QFile::rename(m_file, aside)) {
         if (m_reported != Failure::Corrupt)
-            report(QStringLiteral("carnet endommagé et impossible à mettre de côté, rien n'est enregistré (%1)").arg(shown(m_file)));
+            report(QStringLiteral("carnet endommagé et impossible à mettre de côté, rien n'est enregistré (%1)")
+                       .arg(shown(m_file)));
         m_reported = Failure::Corrupt;
         return false;
     }

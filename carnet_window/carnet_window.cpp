@@ -115,10 +115,7 @@ void ProgressChart::setDays(std::vector<DayFigures> days)
     update();
 }
 
-QSize ProgressChart::sizeHint() const
-{
-    return {640, 220};
-}
+QSize ProgressChart::sizeHint() const { return {640, 220}; }
 
 void ProgressChart::paintEvent(QPaintEvent *)
 {
@@ -166,9 +163,9 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     if (!contents.ok()) {
         qCWarning(lcCarnet).noquote() << contents.report();
         m_notice->setText(QStringLiteral("%1 (%2)").arg(contents.error, QDir::toNativeSeparators(path)));
-    }
-    else if (contents.newerThanProgram)
-        m_notice->setText(QStringLiteral("Ce carnet vient d'une version plus récente de Chiffrelune : il est montré en lecture seule."));
+    } else if (contents.newerThanProgram)
+        m_notice->setText(QStringLiteral(
+            "Ce carnet vient d'une version plus récente de Chiffrelune : il est montré en lecture seule."));
     m_notice->setVisible(!m_notice->text().isEmpty());
 
     m_summary = new QLabel(this);
@@ -251,8 +248,10 @@ void CarnetWindow::showFigures()
     m_missed.setFigures(figures);
     m_missedView->resizeColumnsToContents();
     m_chart->setDays(figures.days());
-    m_summary->setText(QStringLiteral("%1 réponses, %2 faits connus sur 121").arg(figures.answers()).arg(figures.known()));
-    m_gridView->setCurrentIndex(m_grid.index(current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0));
+    m_summary->setText(
+        QStringLiteral("%1 réponses, %2 faits connus sur 121").arg(figures.answers()).arg(figures.known()));
+    m_gridView->setCurrentIndex(
+        m_grid.index(current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0));
     showFact(m_gridView->currentIndex());
 }
 
@@ -263,15 +262,9 @@ void CarnetWindow::showFact(const QModelIndex &index)
     m_factLine->setText(factLine(index.row(), index.column(), figures().fact(index.row(), index.column())));
 }
 
-QString CarnetWindow::notice() const
-{
-    return m_notice->text();
-}
+QString CarnetWindow::notice() const { return m_notice->text(); }
 
-QString CarnetWindow::factLineText() const
-{
-    return m_factLine->text();
-}
+QString CarnetWindow::factLineText() const { return m_factLine->text(); }
 
 QString CarnetWindow::reportTitle() const
 {
@@ -301,24 +294,26 @@ bool CarnetWindow::exportPdf(const QString &file)
         m_notice->show();
         return false;
     }
-    paintReport(painter, QRectF(writer.pageLayout().paintRectPixels(writer.resolution()).translated(
-                             -writer.pageLayout().paintRectPixels(writer.resolution()).topLeft())),
+    paintReport(painter,
+                QRectF(writer.pageLayout()
+                           .paintRectPixels(writer.resolution())
+                           .translated(-writer.pageLayout().paintRectPixels(writer.resolution()).topLeft())),
                 reportTitle(), figures());
     return painter.end();
 }
 
 void CarnetWindow::chooseCsv()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en CSV"), m_child + QStringLiteral(".csv"),
-                                                      QStringLiteral("CSV (*.csv)"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en CSV"),
+                                                      m_child + QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
     if (!file.isEmpty())
         exportCsv(file);
 }
 
 void CarnetWindow::choosePdf()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"), m_child + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF (*.pdf)"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"),
+                                                      m_child + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (!file.isEmpty())
         exportPdf(file);
 }
@@ -409,8 +404,8 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     connect(m_gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, showFact);
     connect(m_childrenView, &QTableView::activated, this, [this](const QModelIndex &index) { openChild(index.row()); });
     connect(csv, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en CSV"), QStringLiteral("classe.csv"),
-                                                          QStringLiteral("CSV (*.csv)"));
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en CSV"),
+                                                          QStringLiteral("classe.csv"), QStringLiteral("CSV (*.csv)"));
         if (!file.isEmpty())
             exportCsv(file);
     });
@@ -439,13 +434,15 @@ void ClassWindow::showFigures()
         children[i].known = figures.known();
         for (int a = 0; a < CarnetFigures::Side; ++a)
             for (int b = 0; b < CarnetFigures::Side; ++b)
-                children[i].knownFacts[size_t(a * CarnetFigures::Side + b)] = figures.fact(a, b).mastery == Mastery::Known;
+                children[i].knownFacts[size_t(a * CarnetFigures::Side + b)] =
+                    figures.fact(a, b).mastery == Mastery::Known;
     }
     m_grid.setChildren(children);
     m_children.setChildren(std::move(children));
     m_childrenView->resizeColumnsToContents();
     const QModelIndex current = m_gridView->currentIndex();
-    m_gridView->setCurrentIndex(m_grid.index(current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0));
+    m_gridView->setCurrentIndex(
+        m_grid.index(current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0));
     m_factLine->setText(m_gridView->currentIndex().data(Qt::AccessibleTextRole).toString());
 }
 

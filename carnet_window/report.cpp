@@ -12,20 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
-QColor goodColour()
-{
-    return QColor(0x3C, 0xA0, 0x3C);
-}
+QColor goodColour() { return QColor(0x3C, 0xA0, 0x3C); }
 
-QColor badColour()
-{
-    return QColor(0xD0, 0x40, 0x30);
-}
+QColor badColour() { return QColor(0xD0, 0x40, 0x30); }
 
-QColor timeColour()
-{
-    return QColor(0x20, 0x50, 0xB0);
-}
+QColor timeColour() { return QColor(0x20, 0x50, 0xB0); }
 
 namespace {
 
@@ -59,8 +50,10 @@ void paintMasteryGrid(QPainter &painter, const QRectF &area, const CarnetFigures
     painter.setPen(Qt::black);
     painter.drawText(QRectF(origin, QSizeF(cell, cell)), Qt::AlignCenter, QStringLiteral("X"));
     for (int i = 0; i < Side; ++i) {
-        painter.drawText(QRectF(origin + QPointF((i + 1) * cell, 0), QSizeF(cell, cell)), Qt::AlignCenter, QString::number(i));
-        painter.drawText(QRectF(origin + QPointF(0, (i + 1) * cell), QSizeF(cell, cell)), Qt::AlignCenter, QString::number(i));
+        painter.drawText(QRectF(origin + QPointF((i + 1) * cell, 0), QSizeF(cell, cell)), Qt::AlignCenter,
+                         QString::number(i));
+        painter.drawText(QRectF(origin + QPointF(0, (i + 1) * cell), QSizeF(cell, cell)), Qt::AlignCenter,
+                         QString::number(i));
     }
     painter.setPen(QPen(QColor(0x80, 0x80, 0x80), std::max<qreal>(1, cell / 30)));
     for (int a = 0; a < Side; ++a) {
@@ -115,8 +108,14 @@ void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector
 
     // The legend: good, bad, median time.
     qreal x = legend.left();
-    const struct { QColor colour; const char *name; bool line; } keys[] = {
-        {goodColour(), "bonnes réponses", false}, {badColour(), "mauvaises réponses", false}, {timeColour(), "temps médian", true}};
+    const struct
+    {
+        QColor colour;
+        const char *name;
+        bool line;
+    } keys[] = {{goodColour(), "bonnes réponses", false},
+                {badColour(), "mauvaises réponses", false},
+                {timeColour(), "temps médian", true}};
     for (const auto &key : keys) {
         const QRectF swatch(x, legend.top() + text * 0.3, text, text);
         if (key.line) {
@@ -148,7 +147,8 @@ void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector
         slowest = std::max(slowest, day.medianMs);
     }
     const double countStep = niceStep(most, 4), timeStep = niceStep(slowest / 1000.0, 4);
-    const double countTop = std::ceil(most / countStep) * countStep, timeTop = std::ceil(slowest / 1000.0 / timeStep) * timeStep;
+    const double countTop = std::ceil(most / countStep) * countStep,
+                 timeTop = std::ceil(slowest / 1000.0 / timeStep) * timeStep;
     auto yOfCount = [&](double count) { return plot.bottom() - plot.height() * count / countTop; };
     auto yOfSeconds = [&](double seconds) { return plot.bottom() - plot.height() * seconds / timeTop; };
     painter.setPen(Qt::black);
@@ -178,7 +178,8 @@ void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector
         times << point;
         if (int(i) % labelEvery == 0) {
             painter.setPen(Qt::black);
-            painter.drawText(QRectF(left + bar / 2 - slot * labelEvery / 2, plot.bottom() + text * 0.3, slot * labelEvery, text * 1.4),
+            painter.drawText(QRectF(left + bar / 2 - slot * labelEvery / 2, plot.bottom() + text * 0.3,
+                                    slot * labelEvery, text * 1.4),
                              Qt::AlignHCenter | Qt::AlignTop, day.day.toString(QStringLiteral("dd/MM")));
         }
     }
@@ -216,7 +217,8 @@ void paintReport(QPainter &painter, const QRectF &page, const QString &title, co
     const qreal gridSide = std::min(page.width() * 0.8, page.height() * 0.48);
     const QRectF grid(page.left(), summary.bottom() + unit, page.width(), gridSide);
     paintMasteryGrid(painter, grid, figures);
-    const QRectF legend(page.left() + (page.width() - gridSide) / 2 + gridSide / 12, grid.bottom() + unit * 0.5, gridSide, unit * 1.6);
+    const QRectF legend(page.left() + (page.width() - gridSide) / 2 + gridSide / 12, grid.bottom() + unit * 0.5,
+                        gridSide, unit * 1.6);
     paintMasteryLegend(painter, legend);
     const QRectF chart(page.left(), legend.bottom() + unit * 2, page.width(),
                        std::min(page.bottom() - legend.bottom() - unit * 2, page.width() * 0.5));

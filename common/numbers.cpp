@@ -38,7 +38,8 @@ double LeadingNumber(const QString &text)
     if (error == std::errc::result_out_of_range) {
         const std::string_view number(first, size_t(end - first));
         const size_t exponent = number.find_first_of("eE");
-        const bool tiny = exponent != std::string_view::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
+        const bool tiny =
+            exponent != std::string_view::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
         value = tiny ? 0.0 : DBL_MAX;
     }
     return negative ? -value : value;

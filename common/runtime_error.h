@@ -13,8 +13,7 @@ class RuntimeError : public std::runtime_error
 public:
     enum Number { Overflow = 6, TypeMismatch = 13, NoSuchElement = 340 };
 
-    RuntimeError(Number number, const std::string &what)
-        : std::runtime_error(what), m_number(number) {}
+    RuntimeError(Number number, const std::string &what) : std::runtime_error(what), m_number(number) {}
 
     Number number() const { return m_number; }
 

@@ -11,12 +11,12 @@
 
 struct GameState
 {
-    Int16 Limite;  // highest table practised plus one: exclusive bound of the second factor
-    Int16 LimiteB; // lowest table practised
-    Int16 BR;      // good-answer points
-    Int16 MR;      // bad answers
-    Int16 MAX;     // the goal, and the full scale of both gauges
-    Int16 oldRep;  // product of the question on display
+    Int16 Limite;        // highest table practised plus one: exclusive bound of the second factor
+    Int16 LimiteB;       // lowest table practised
+    Int16 BR;            // good-answer points
+    Int16 MR;            // bad answers
+    Int16 MAX;           // the goal, and the full scale of both gauges
+    Int16 oldRep;        // product of the question on display
     bool CharGe = false; // start-up has finished
 };
 

@@ -33,7 +33,7 @@ private:
 
     int m_limite, m_limiteB, m_oldRep;
     bool m_avoid;
-    int m_low = 0, m_high = 0;  // the second factors drawn, inclusive
+    int m_low = 0, m_high = 0;   // the second factors drawn, inclusive
     bool m_scaleByLimite = true; // r × Limite as designed, or spread over m_low..m_high
     bool m_testOldRep = true;
     bool m_testAvoid = true;

@@ -14,13 +14,13 @@
 
 Carnet::Game Form1::carnetGame()
 {
-    return {.goal = MAX.value(), .tableMin = LimiteB.value(), .tableMax = Limite.value() - 1, .avoid = Check1->Value() == 1};
+    return {.goal = MAX.value(),
+            .tableMin = LimiteB.value(),
+            .tableMax = Limite.value() - 1,
+            .avoid = Check1->Value() == 1};
 }
 
-void Form1::noteQuestionShown()
-{
-    m_questionShownAt = m_services.clock->monotonicSeconds();
-}
+void Form1::noteQuestionShown() { m_questionShownAt = m_services.clock->monotonicSeconds(); }
 
 void Form1::recordStartOrStop()
 {

@@ -49,7 +49,4 @@ void Form1::UpdateScore()
     }
 }
 
-void Form1::Image2_Click()
-{
-    FrPoke->setVisible(false);
-}
+void Form1::Image2_Click() { FrPoke->setVisible(false); }

@@ -78,9 +78,7 @@ bool StaleInput::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-        return isStale(*static_cast<QInputEvent *>(event));
-    default:
-        return false;
+    case QEvent::KeyPress: return isStale(*static_cast<QInputEvent *>(event));
+    default: return false;
     }
 }

@@ -5,10 +5,7 @@
 
 #include "window/main_window.h"
 
-void Form1::Option1_Click(qint16 Index)
-{
-    MAX = Int16::from(LeadingNumber(Option1(Index).Caption().trimmed()));
-}
+void Form1::Option1_Click(qint16 Index) { MAX = Int16::from(LeadingNumber(Option1(Index).Caption().trimmed())); }
 
 void Form1::Command2_Click()
 {

@@ -25,8 +25,7 @@ void Form1::ShowPossibleValues()
     auto attempt = [](auto statement) {
         try {
             statement();
-        } catch (const RuntimeError &) {
-        }
+        } catch (const RuntimeError &) {}
     };
     for (qint16 i = 0; i <= 109; ++i)
         attempt([&] { R(i).setForeColor(Black); });

@@ -8,25 +8,13 @@
 #include <QThread>
 #include <QTime>
 
-SystemClock::SystemClock()
-{
-    m_elapsed.start();
-}
+SystemClock::SystemClock() { m_elapsed.start(); }
 
-float SystemClock::Timer()
-{
-    return float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
-}
+float SystemClock::Timer() { return float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0); }
 
-double SystemClock::monotonicSeconds()
-{
-    return double(m_elapsed.nsecsElapsed()) / 1e9;
-}
+double SystemClock::monotonicSeconds() { return double(m_elapsed.nsecsElapsed()) / 1e9; }
 
-void SystemClock::sleep(int milliseconds)
-{
-    QThread::msleep(milliseconds);
-}
+void SystemClock::sleep(int milliseconds) { QThread::msleep(milliseconds); }
 
 std::optional<quint64> SystemClock::inputTime()
 {

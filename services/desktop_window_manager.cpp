@@ -141,7 +141,8 @@ void DesktopWindowManager::askDesktop(QWidget *window, quint32 desktop)
     const Atoms &a = atoms(connection);
     // Some window managers put a window on every desktop through one hint, some through the other.
     const bool everywhere = desktop == ManagedState::AllDesktops;
-    x11AskWindowManager(connection, handle(window), a.state, {everywhere ? Add : Remove, a.sticky, 0, FromApplication, 0});
+    x11AskWindowManager(connection, handle(window), a.state,
+                        {everywhere ? Add : Remove, a.sticky, 0, FromApplication, 0});
     x11AskWindowManager(connection, handle(window), a.desktop, {desktop, FromApplication, 0, 0, 0});
 }
 
@@ -243,10 +244,8 @@ bool DesktopWindowManager::nativeEventFilter(const QByteArray &eventType, void *
         const xcb_atom_t types[] = {a.state, a.desktop, a.showingDesktop, a.activeWindow, a.restackWindow};
         return m_ownStackingEvents && std::find(std::begin(types), std::end(types), request->type) != std::end(types);
     }
-    case XCB_PROPERTY_NOTIFY:
-        break;
-    default:
-        return false;
+    case XCB_PROPERTY_NOTIFY: break;
+    default: return false;
     }
     const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
     const Atoms &a = atoms(connection);
@@ -257,11 +256,11 @@ bool DesktopWindowManager::nativeEventFilter(const QByteArray &eventType, void *
         }
         return true;
     }
-    const bool ours = change->window == m_watched &&
-                      (change->atom == a.state || change->atom == a.desktop || change->atom == a.wmState);
-    const bool desktops = change->window == root &&
-                          (change->atom == a.showingDesktop || change->atom == a.currentDesktop ||
-                           change->atom == a.clientListStacking || change->atom == a.activeWindow);
+    const bool ours = change->window == m_watched
+        && (change->atom == a.state || change->atom == a.desktop || change->atom == a.wmState);
+    const bool desktops = change->window == root
+        && (change->atom == a.showingDesktop || change->atom == a.currentDesktop || change->atom == a.clientListStacking
+            || change->atom == a.activeWindow);
     if (ours || desktops)
         reportSoon();
     return false; // Qt reads the same changes for its own window state
@@ -319,7 +318,8 @@ bool DesktopWindowManager::covered() const
     std::optional<Box> ourBox;
     std::set<xcb_window_t> over;
     for (const Seen &s : seen) {
-        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(connection, s.attributes, nullptr);
+        xcb_get_window_attributes_reply_t *attributes =
+            xcb_get_window_attributes_reply(connection, s.attributes, nullptr);
         xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(connection, s.geometry, nullptr);
         if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
             const int border = 2 * geometry->border_width;
@@ -329,8 +329,8 @@ bool DesktopWindowManager::covered() const
                 ourBox = box;
             // Some window managers make their frames override-redirect:
             // whether a window is another program's is told below.
-            else if (ourBox && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
-                     box.x < ourBox->right && ourBox->x < box.right && box.y < ourBox->bottom && ourBox->y < box.bottom)
+            else if (ourBox && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && box.x < ourBox->right
+                     && ourBox->x < box.right && box.y < ourBox->bottom && ourBox->y < box.bottom)
                 over.insert(s.window);
         }
         std::free(attributes);

@@ -14,8 +14,9 @@ QtMessageHandler handlerOutsideOpen = nullptr;
 // Qt's own words when it finds no handler, in English: ours below say the same.
 void withoutQtsReport(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtWarningMsg && (text.startsWith(QLatin1String("Unable to detect a web browser to launch '")) ||
-                                 text.startsWith(QLatin1String("Unable to detect a launcher for '"))))
+    if (type == QtWarningMsg
+        && (text.startsWith(QLatin1String("Unable to detect a web browser to launch '"))
+            || text.startsWith(QLatin1String("Unable to detect a launcher for '"))))
         return;
     handlerOutsideOpen(type, context, text);
 }

@@ -34,10 +34,7 @@ SettingsFile refused(const QString &why)
     return file;
 }
 
-QString notRegular()
-{
-    return QStringLiteral("ce n'est pas un fichier ordinaire");
-}
+QString notRegular() { return QStringLiteral("ce n'est pas un fichier ordinaire"); }
 
 QString tooLarge()
 {
@@ -85,11 +82,8 @@ SettingsFile parse(const QByteArray &bytes)
         for (const QString &key : keys)
             file.values.insert(key, settings.value(key));
         break;
-    case QSettings::FormatError:
-        file.state = SettingsFile::State::BadFormat;
-        break;
-    case QSettings::AccessError:
-        return refused(QStringLiteral("copie en mémoire illisible"));
+    case QSettings::FormatError: file.state = SettingsFile::State::BadFormat; break;
+    case QSettings::AccessError: return refused(QStringLiteral("copie en mémoire illisible"));
     }
     return file;
 }
@@ -145,7 +139,8 @@ QString settingsWriteFailure(const QString &path, qint64 bytes)
         target.setFile(target.symLinkTarget());
     const bool linked = target.absoluteFilePath() != QFileInfo(path).absoluteFilePath();
     if (target.exists()) {
-        const int fd = ::open(QFile::encodeName(target.absoluteFilePath()).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd =
+            ::open(QFile::encodeName(target.absoluteFilePath()).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return systemError(errno);
         ::close(fd);

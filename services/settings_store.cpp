@@ -17,15 +17,9 @@ Q_LOGGING_CATEGORY(lcSettings, "chiffrelune.settings")
 
 namespace {
 
-void report(const QString &text)
-{
-    qCWarning(lcSettings, "%s", qPrintable(text));
-}
+void report(const QString &text) { qCWarning(lcSettings, "%s", qPrintable(text)); }
 
-QString shown(const QString &file)
-{
-    return QDir::toNativeSeparators(file);
-}
+QString shown(const QString &file) { return QDir::toNativeSeparators(file); }
 
 QString notSaved(const QString &why, const QString &key, const QString &file)
 {
@@ -40,10 +34,7 @@ QString textOf(const QVariant &value)
     return value.toString();
 }
 
-QString cleanFolder(const QString &folder)
-{
-    return QDir::cleanPath(folder);
-}
+QString cleanFolder(const QString &folder) { return QDir::cleanPath(folder); }
 
 // ---- what an administrator's file may hold
 
@@ -54,10 +45,7 @@ bool isTable(const QString &text)
     return ok && table >= 0 && table <= 11;
 }
 
-bool isSwitch(const QString &text)
-{
-    return text == QLatin1String("0") || text == QLatin1String("1");
-}
+bool isSwitch(const QString &text) { return text == QLatin1String("0") || text == QLatin1String("1"); }
 
 struct KnownKey
 {
@@ -120,7 +108,8 @@ void review(const QString &file, const QMap<QString, QVariant> &values)
         const QString text = textOf(it.value());
         const KnownKey *key = knownKey(it.key());
         if (!key) {
-            const bool inOurSections = it.key().startsWith(QLatin1String("data/")) || it.key().startsWith(QLatin1String("carnet/"));
+            const bool inOurSections =
+                it.key().startsWith(QLatin1String("data/")) || it.key().startsWith(QLatin1String("carnet/"));
             reportDoubtful(inOurSections ? QStringLiteral("clé inconnue") : QStringLiteral("hors de la section [data]"),
                            entry(it.key(), text), file);
         } else if (key->valid && !key->valid(text)) {
@@ -135,7 +124,8 @@ void review(const QString &file, const QMap<QString, QVariant> &values)
             bounds << QLatin1String(key) + QLatin1Char('=') + textOf(values.value(name));
     }
     if (allValid && !bounds.isEmpty() && !admitsAQuestion(values))
-        reportDoubtful(QStringLiteral("aucune table à demander"), QLatin1String("[data] ") + bounds.join(QLatin1Char(' ')), file);
+        reportDoubtful(QStringLiteral("aucune table à demander"),
+                       QLatin1String("[data] ") + bounds.join(QLatin1Char(' ')), file);
 }
 
 QString reason(const SettingsFile &file)
@@ -149,8 +139,7 @@ IniSettingsStore::IniSettingsStore() : m_fromEnvironment(true) {}
 
 IniSettingsStore::IniSettingsStore(const QString &userFolder, const QStringList &systemFolders)
     : m_fromEnvironment(false), m_userFolder(userFolder), m_systemFolders(systemFolders)
-{
-}
+{}
 
 QString IniSettingsStore::userFolder() const
 {
@@ -167,9 +156,8 @@ QStringList IniSettingsStore::systemFilesFor(const QString &appName) const
 {
     // Qt lists the user's folder first, then XDG_CONFIG_DIRS as it stands;
     // relative entries are not folders the XDG rules allow.
-    const QStringList folders = m_fromEnvironment
-        ? QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)
-        : m_systemFolders;
+    const QStringList folders =
+        m_fromEnvironment ? QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation) : m_systemFolders;
     const QString user = userFolder();
     QStringList files;
     for (const QString &folder : folders) {

@@ -39,8 +39,7 @@ public:
 
     QString ReadSetting(const QString &appName, const QString &section, const QString &key,
                         const QString &defaultText) override;
-    void WriteSetting(const QString &appName, const QString &section, const QString &key,
-                      const QString &text) override;
+    void WriteSetting(const QString &appName, const QString &section, const QString &key, const QString &text) override;
 
     // The user's file, the one that is written.
     QString fileFor(const QString &appName) const;

@@ -93,8 +93,8 @@ void DesktopWindowStacker::managedStateChanged(const ManagedState &state)
     const bool everywhere = state.desktop == ManagedState::AllDesktops;
     if (!everywhere && m_seen.desktop == ManagedState::AllDesktops)
         m_manager.askDesktop(m_window, ManagedState::AllDesktops);
-    else if (!everywhere && state.desktop != state.currentDesktop &&
-             (state.desktop != m_seen.desktop || state.currentDesktop != m_seen.currentDesktop))
+    else if (!everywhere && state.desktop != state.currentDesktop
+             && (state.desktop != m_seen.desktop || state.currentDesktop != m_seen.currentDesktop))
         m_manager.askDesktop(m_window, state.currentDesktop); // refused on every desktop: follows the one shown
     if (state.desktopShown && !m_seen.desktopShown)
         m_manager.askWindowsShown();

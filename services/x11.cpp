@@ -160,7 +160,8 @@ xcb_window_t x11TopLevel(xcb_connection_t *connection, xcb_window_t window)
 
 std::string x11WindowManagerName(xcb_connection_t *connection)
 {
-    const std::optional<uint32_t> check = x11Cardinal(connection, x11Root(connection), x11Atom(connection, "_NET_SUPPORTING_WM_CHECK"));
+    const std::optional<uint32_t> check =
+        x11Cardinal(connection, x11Root(connection), x11Atom(connection, "_NET_SUPPORTING_WM_CHECK"));
     if (!check)
         return {};
     const xcb_get_property_cookie_t cookie =
@@ -168,7 +169,8 @@ std::string x11WindowManagerName(xcb_connection_t *connection)
     xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
     std::string name;
     if (reply && reply->format == 8)
-        name.assign(static_cast<const char *>(xcb_get_property_value(reply)), size_t(xcb_get_property_value_length(reply)));
+        name.assign(static_cast<const char *>(xcb_get_property_value(reply)),
+                    size_t(xcb_get_property_value_length(reply)));
     std::free(reply);
     return name;
 }

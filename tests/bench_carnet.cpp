@@ -29,8 +29,9 @@ double percentile(std::vector<double> sorted, double p)
 
 void print(const char *what, const std::vector<double> &ms)
 {
-    std::printf("%-48s median %.3f ms, 90%% %.3f ms, 99%% %.3f ms, max %.3f ms (%zu times)\n", what, percentile(ms, 0.5),
-                percentile(ms, 0.9), percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()), ms.size());
+    std::printf("%-48s median %.3f ms, 90%% %.3f ms, 99%% %.3f ms, max %.3f ms (%zu times)\n", what,
+                percentile(ms, 0.5), percentile(ms, 0.9), percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()),
+                ms.size());
 }
 
 std::vector<double> ends;
@@ -49,8 +50,13 @@ std::vector<double> record(SqlCarnet &carnet, int answers)
             carnet.gameStarted(game);
         }
         timer.start();
-        carnet.answerJudged(game, {.first = double(a), .second = double(b), .cell = (a * b + i % 3) % 110,
-                                   .right = i % 3 == 0, .durationMs = 1000 + i % 2000, .speed = QStringLiteral("Lent")});
+        carnet.answerJudged(game,
+                            {.first = double(a),
+                             .second = double(b),
+                             .cell = (a * b + i % 3) % 110,
+                             .right = i % 3 == 0,
+                             .durationMs = 1000 + i % 2000,
+                             .speed = QStringLiteral("Lent")});
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return ms;

@@ -66,8 +66,8 @@ int main(int argc, char *argv[])
         folder.mkpath(QStringLiteral("classe"));
         fixture::writeLong(folder.filePath(QStringLiteral("one.sqlite")), 100000);
         for (int child = 1; child <= 30; ++child)
-            fixture::writeLong(folder.filePath(QStringLiteral("classe/eleve%1.sqlite").arg(child, 2, 10, QChar('0'))), 5000,
-                               unsigned(child));
+            fixture::writeLong(folder.filePath(QStringLiteral("classe/eleve%1.sqlite").arg(child, 2, 10, QChar('0'))),
+                               5000, unsigned(child));
         return 0;
     }
     if (argc < 3 || qstrcmp(argv[1], "show") != 0) {
@@ -88,7 +88,8 @@ int main(int argc, char *argv[])
     QTableView *grid = window->findChild<QTableView *>();
     FirstPaint painted([&] {
         std::printf("%s: %lld files, grid shown after %lld ms (window built after %lld ms), peak memory %ld kB\n",
-                    argv[2], qlonglong(files.size()), qlonglong(sinceStart.elapsed()), qlonglong(built), peakKilobytes());
+                    argv[2], qlonglong(files.size()), qlonglong(sinceStart.elapsed()), qlonglong(built),
+                    peakKilobytes());
         app.quit();
     });
     grid->viewport()->installEventFilter(&painted);

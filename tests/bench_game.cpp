@@ -17,7 +17,8 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         qint16 cell = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             f.R_MouseMove(cell, 0, 0, 0, 0);
             cell = qint16((cell + 1) % 110);
         }
@@ -27,23 +28,20 @@ private slots:
     {
         GameFixture game;
         Form1 &f = game.show();
-        QBENCHMARK {
-            f.R_MouseMove(42, 0, 0, 0, 0);
-        }
+        QBENCHMARK { f.R_MouseMove(42, 0, 0, 0, 0); }
     }
 
     void newQuestion()
     {
         GameFixture game;
         Form1 &f = game.load();
-        QBENCHMARK {
-            f.NewQuestion();
-        }
+        QBENCHMARK { f.NewQuestion(); }
     }
 
     void startUp()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             GameFixture game;
             game.load();
         }

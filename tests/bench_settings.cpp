@@ -83,16 +83,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(large));
         return 1;
     }
-    std::printf("a settings file of %lld bytes; %d runs each, median time, largest memory\n",
-                QFile(large).size(), runs);
+    std::printf("a settings file of %lld bytes; %d runs each, median time, largest memory\n", QFile(large).size(),
+                runs);
     QDir().mkpath(dir.filePath("user"));
     QDir().mkpath(dir.filePath("xdg"));
-    struct Case { const char *name; const char *folder; };
+    struct Case
+    {
+        const char *name;
+        const char *folder;
+    };
     QString current = large;
     for (const Case &place : {Case{"no settings file", nullptr}, Case{"100 MB at the user's place", "user"},
                               Case{"100 MB at the administrator's place", "xdg"}}) {
         // The file moves to its place, under the name the window's fixture runs as.
-        const QString target = place.folder ? dir.filePath(QLatin1String(place.folder) + QLatin1String("/chiffrelune.ini")) : large;
+        const QString target =
+            place.folder ? dir.filePath(QLatin1String(place.folder) + QLatin1String("/chiffrelune.ini")) : large;
         if (target != current && !QFile::rename(current, target)) {
             std::fprintf(stderr, "cannot move the file to %s\n", qPrintable(target));
             return 1;

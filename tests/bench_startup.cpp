@@ -135,8 +135,7 @@ Sample launch(xcb_connection_t *c, xcb_window_t root, xcb_atom_t netWmPid, const
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {}
     sample.maxRssKb = usage.ru_maxrss;
     // Errors for windows gone meanwhile, and events of the last moment.
     while (xcb_generic_event_t *event = xcb_poll_for_event(c))
@@ -177,7 +176,8 @@ int main(int argc, char **argv)
     const char *programs[2] = {argv[2], argv[3]};
     std::vector<double> ms[2], cpu[2], rss[2];
     std::printf("%-4s %21s %21s\n", "", "program", "reference");
-    std::printf("%-4s %8s %6s %6s %8s %6s %6s\n", "run", "frame ms", "cpu ms", "RSS kB", "frame ms", "cpu ms", "RSS kB");
+    std::printf("%-4s %8s %6s %6s %8s %6s %6s\n", "run", "frame ms", "cpu ms", "RSS kB", "frame ms", "cpu ms",
+                "RSS kB");
     // One launch of each first, unmeasured: the disk cache and the font cache warm up.
     for (const char *program : programs)
         launch(c, root, netWmPid, program);

@@ -62,9 +62,10 @@ public:
         exec(QStringLiteral("CREATE TABLE partie (id INTEGER PRIMARY KEY, debut TEXT NOT NULL, fin TEXT, issue TEXT,"
                             " objectif INTEGER NOT NULL, table_min INTEGER NOT NULL, table_max INTEGER NOT NULL,"
                             " eviter INTEGER NOT NULL)"));
-        exec(QStringLiteral("CREATE TABLE reponse (id INTEGER PRIMARY KEY, partie INTEGER NOT NULL REFERENCES partie(id),"
-                            " date TEXT NOT NULL, premier NUMERIC NOT NULL, second NUMERIC NOT NULL, reponse INTEGER,"
-                            " juste INTEGER NOT NULL, duree_ms INTEGER NOT NULL%1)")
+        exec(QStringLiteral(
+                 "CREATE TABLE reponse (id INTEGER PRIMARY KEY, partie INTEGER NOT NULL REFERENCES partie(id),"
+                 " date TEXT NOT NULL, premier NUMERIC NOT NULL, second NUMERIC NOT NULL, reponse INTEGER,"
+                 " juste INTEGER NOT NULL, duree_ms INTEGER NOT NULL%1)")
                  .arg(version >= 2 ? QStringLiteral(", vitesse TEXT NOT NULL") : QString()));
         if (version >= 2)
             exec(QStringLiteral("CREATE INDEX reponse_date ON reponse(date)"));
@@ -96,8 +97,9 @@ public:
         db().transaction();
         QSqlQuery q(db());
         q.prepare(m_version >= 2
-                      ? QStringLiteral("INSERT INTO reponse (partie, date, premier, second, reponse, juste, duree_ms, vitesse)"
-                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                      ? QStringLiteral(
+                          "INSERT INTO reponse (partie, date, premier, second, reponse, juste, duree_ms, vitesse)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                       : QStringLiteral("INSERT INTO reponse (partie, date, premier, second, reponse, juste, duree_ms)"
                                        " VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (const Row &row : rows) {
@@ -162,9 +164,9 @@ inline void writeLong(const QString &path, int total, unsigned seed = 1)
         const int a = int(next() % 11), b = int(next() % 11), roll = int(next() % 100);
         const int ms = 800 + int(next() % 4000);
         const QString date = dateOf(i, total);
-        rows.push_back(roll < 80   ? right(date, a, b, ms, partie)
-                       : roll < 95 ? wrong(date, a, b, (a * b + 1 + int(next() % 9)) % 110, ms, partie)
-                                   : late(date, a, b, ms, partie));
+        rows.push_back(roll < 80       ? right(date, a, b, ms, partie)
+                           : roll < 95 ? wrong(date, a, b, (a * b + 1 + int(next() % 9)) % 110, ms, partie)
+                                       : late(date, a, b, ms, partie));
     }
     carnet.add(rows);
 }

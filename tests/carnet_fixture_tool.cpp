@@ -25,13 +25,17 @@ int main(int argc, char *argv[])
             carnet.game(1, "2026-12-16T16:00:00.000Z");
             carnet.game(2, "2026-12-17T16:00:00.000Z");
             auto at = [](int day, int second) {
-                return QStringLiteral("2026-12-%1T16:%2:%3.000Z").arg(day).arg(second / 60, 2, 10, QChar('0')).arg(second % 60, 2, 10, QChar('0'));
+                return QStringLiteral("2026-12-%1T16:%2:%3.000Z")
+                    .arg(day)
+                    .arg(second / 60, 2, 10, QChar('0'))
+                    .arg(second % 60, 2, 10, QChar('0'));
             };
-            carnet.add({wrong(at(16, 5), 7, 8, 54, 3000), wrong(at(16, 10), 7, 8, 54, 3100), wrong(at(16, 15), 7, 8, 48, 2600),
-                        right(at(16, 20), 7, 8, 2000), right(at(16, 25), 6, 7, 1000), late(at(16, 30), 9, 9, 6000),
-                        right(at(16, 35), 6, 7, 4000), right(at(16, 40), 2, 5, 900), right(at(16, 45), 2, 5, 800),
-                        right(at(17, 5), 7, 8, 2500, 2), right(at(17, 10), 7, 8, 2800, 2), right(at(17, 15), 2, 5, 700, 2),
-                        wrong(at(17, 20), 6, 8, 42, 3500, 2), right(at(17, 25), 3, 3, 1200, 2)});
+            carnet.add({wrong(at(16, 5), 7, 8, 54, 3000), wrong(at(16, 10), 7, 8, 54, 3100),
+                        wrong(at(16, 15), 7, 8, 48, 2600), right(at(16, 20), 7, 8, 2000), right(at(16, 25), 6, 7, 1000),
+                        late(at(16, 30), 9, 9, 6000), right(at(16, 35), 6, 7, 4000), right(at(16, 40), 2, 5, 900),
+                        right(at(16, 45), 2, 5, 800), right(at(17, 5), 7, 8, 2500, 2), right(at(17, 10), 7, 8, 2800, 2),
+                        right(at(17, 15), 2, 5, 700, 2), wrong(at(17, 20), 6, 8, 42, 3500, 2),
+                        right(at(17, 25), 3, 3, 1200, 2)});
         } else if ((args.size() == 4 || args.size() == 5) && args[1] == "long") {
             writeLong(args[2], args[3].toInt(), args.size() == 5 ? args[4].toUInt() : 1);
         } else {

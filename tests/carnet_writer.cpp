@@ -22,8 +22,13 @@ int main(int argc, char *argv[])
     const int count = atoi(argv[2]);
     for (int i = 1; i <= count; ++i) {
         const int a = i % 10, b = (i / 10) % 10;
-        carnet.answerJudged(game, {.first = double(a), .second = double(b), .cell = a * b, .right = true,
-                                   .durationMs = i, .speed = QStringLiteral("Lent")});
+        carnet.answerJudged(game,
+                            {.first = double(a),
+                             .second = double(b),
+                             .cell = a * b,
+                             .right = true,
+                             .durationMs = i,
+                             .speed = QStringLiteral("Lent")});
         std::printf("%d\n", i);
         std::fflush(stdout);
     }

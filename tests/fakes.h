@@ -211,8 +211,12 @@ public:
     void answerJudged(const Game &game, const Answer &a) override
     {
         calls << QStringLiteral("answer %1 X %2 = %3 %4 %5ms %6 (%7)")
-                     .arg(a.first).arg(a.second).arg(a.cell ? QString::number(*a.cell) : QStringLiteral("-"))
-                     .arg(a.right ? "right" : "wrong").arg(a.durationMs).arg(a.speed, text(game));
+                     .arg(a.first)
+                     .arg(a.second)
+                     .arg(a.cell ? QString::number(*a.cell) : QStringLiteral("-"))
+                     .arg(a.right ? "right" : "wrong")
+                     .arg(a.durationMs)
+                     .arg(a.speed, text(game));
     }
     void gameEnded(Outcome outcome) override { calls << QStringLiteral("end %1").arg(int(outcome)); }
 };

@@ -94,8 +94,8 @@ inline void queueClick(const ctl::Control &control, ulong stamp, QPoint point = 
     const Target t = target(control, point);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        auto *event = new QMouseEvent(type, QPointF(t.at), t.widget->mapToGlobal(QPointF(t.at)), Qt::LeftButton,
-                                      held, Qt::NoModifier);
+        auto *event = new QMouseEvent(type, QPointF(t.at), t.widget->mapToGlobal(QPointF(t.at)), Qt::LeftButton, held,
+                                      Qt::NoModifier);
         event->setTimestamp(stamp);
         QCoreApplication::postEvent(t.widget, event);
     }

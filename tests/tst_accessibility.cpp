@@ -120,7 +120,8 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::newRow("right") << 42 << "Bonne réponse ! 1 bonne réponse.";
         QTest::newRow("wrong") << 41 << "C'est pas ça !!! 7 fois 6 égale 42. 0 bonne réponse. 1 mauvaise réponse.";
-        QTest::newRow("time-out") << int(TimeOut) << "Temps écoulé ! C'est pas ça !!! 7 fois 6 égale 42. 0 bonne réponse. 1 mauvaise réponse.";
+        QTest::newRow("time-out") << int(
+            TimeOut) << "Temps écoulé ! C'est pas ça !!! 7 fois 6 égale 42. 0 bonne réponse. 1 mauvaise réponse.";
     }
     void verdictAndScoreAfterEachAnswer()
     {
@@ -144,8 +145,9 @@ private slots:
         QCOMPARE(game.description(), after);
         QCOMPARE(of(f.dummy)->text(QAccessible::Description), after);
         const bool swapped = f.Text2->Left() < f.Text1->Left();
-        const QString next = QString("%1 fois %2").arg(swapped ? f.Text2->Text() : f.Text1->Text(),
-                                                       swapped ? f.Text1->Text() : f.Text2->Text());
+        const QString next =
+            QString("%1 fois %2")
+                .arg(swapped ? f.Text2->Text() : f.Text1->Text(), swapped ? f.Text1->Text() : f.Text2->Text());
         QCOMPARE(of(f.dummy)->text(QAccessible::Name), next);
         // The same, and the next question, as a notification that appears.
         QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(game.layers->screenReader().announcer());
@@ -173,10 +175,11 @@ private slots:
             game.answer(win ? product(f) : (product(f) + 1) % 110);
         }
         QCOMPARE(game.layers->screenReader().announcement(), game.description()); // no question after the end
-        QCOMPARE(game.description(), win ? QString("Tu as gagné ! 10 bonnes réponses. Pour rejouer, appuie sur Entrée : "
-                                                   "l'image se ferme, puis encore sur Entrée pour recommencer.")
-                                         : QString("C'est pas ça !!! %1. T'as perdu !!! 0 bonne réponse. 10 mauvaises réponses.")
-                                               .arg(lastCorrection));
+        QCOMPARE(game.description(),
+                 win ? QString("Tu as gagné ! 10 bonnes réponses. Pour rejouer, appuie sur Entrée : "
+                               "l'image se ferme, puis encore sur Entrée pour recommencer.")
+                     : QString("C'est pas ça !!! %1. T'as perdu !!! 0 bonne réponse. 10 mauvaises réponses.")
+                           .arg(lastCorrection));
         // The frame that shows it is named by its text, and is no
         // notification of its own: the announcement says it once.
         QAccessibleInterface *message = of(f.FraR);
@@ -234,7 +237,8 @@ private slots:
         f.Option1(1).setValue(true); // goal 15
         startPlayingOwnTicks(f);
         auto value = [](Control *c) { return of(c)->text(QAccessible::Value); };
-        const std::pair<Control *, QString> bars[] = {{f.Picture1, "Bonnes réponses"}, {f.Picture2, "Mauvaises réponses"}, {f.Frame2, "Temps"}};
+        const std::pair<Control *, QString> bars[] = {
+            {f.Picture1, "Bonnes réponses"}, {f.Picture2, "Mauvaises réponses"}, {f.Frame2, "Temps"}};
         for (const auto &[bar, name] : bars) {
             QCOMPARE(of(bar)->role(), QAccessible::ProgressBar);
             QCOMPARE(of(bar)->text(QAccessible::Name), name);
@@ -356,7 +360,8 @@ private slots:
             else if (auto *option = qobject_cast<OptionButton *>(entry.control))
                 shown = option->Caption();
             const bool takesInput = qobject_cast<TextBox *>(entry.control) || qobject_cast<CheckBox *>(entry.control);
-            if ((takesInput || !shown.trimmed().isEmpty()) && of(entry.control)->text(QAccessible::Name).trimmed().isEmpty())
+            if ((takesInput || !shown.trimmed().isEmpty())
+                && of(entry.control)->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << entry.name;
         }
         QCOMPARE(unnamed, QStringList());

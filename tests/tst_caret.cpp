@@ -24,7 +24,8 @@ QStringList runningTimers(QObject *root)
     for (QObject *object : objects)
         for (const QAbstractEventDispatcher::TimerInfo &timer :
              QAbstractEventDispatcher::instance()->registeredTimers(object))
-            found << QStringLiteral("%1 %2 ms").arg(QLatin1String(object->metaObject()->className())).arg(timer.interval);
+            found
+                << QStringLiteral("%1 %2 ms").arg(QLatin1String(object->metaObject()->className())).arg(timer.interval);
     return found;
 }
 
@@ -86,7 +87,7 @@ private slots:
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         f.Option2(2).setValue(true);
-        f.R_Click(0); // starts the game
+        f.R_Click(0);   // starts the game
         f.R_Click(109); // judged: the focus goes to dummy
         QVERIFY(!f.Fraconf->Visible());
         QCOMPARE(QApplication::focusWidget(), f.dummy->widget());

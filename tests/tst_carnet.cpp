@@ -34,21 +34,27 @@ namespace {
 
 const Carnet::Game Goal10{.goal = 10, .tableMin = 2, .tableMax = 9, .avoid = true};
 
-Carnet::Answer answer(double first, double second, std::optional<int> cell, qint64 ms = 1500, const QString &speed = "Lent")
+Carnet::Answer answer(double first, double second, std::optional<int> cell, qint64 ms = 1500,
+                      const QString &speed = "Lent")
 {
-    return {.first = first, .second = second, .cell = cell, .right = cell && first * second == *cell, .durationMs = ms, .speed = speed};
+    return {.first = first,
+            .second = second,
+            .cell = cell,
+            .right = cell && first * second == *cell,
+            .durationMs = ms,
+            .speed = speed};
 }
 
 // A connection of the test's own to the file, as another program would hold it.
 class Connection
 {
 public:
-    explicit Connection(const QString &file, bool readOnly = false)
-        : m_name("test-" + QString::number(++s_count))
+    explicit Connection(const QString &file, bool readOnly = false) : m_name("test-" + QString::number(++s_count))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
         db.setDatabaseName(file);
-        db.setConnectOptions(readOnly ? "QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000" : "QSQLITE_BUSY_TIMEOUT=2000");
+        db.setConnectOptions(readOnly ? "QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"
+                                      : "QSQLITE_BUSY_TIMEOUT=2000");
         if (!db.open())
             qWarning() << "cannot open" << file << db.lastError().text();
     }
@@ -98,7 +104,8 @@ void makeFirstSchema(const QString &file, const QStringList &extra = {})
     Connection db(file);
     for (const char *sql : CarnetSchemaV1)
         db.exec(sql);
-    db.exec("INSERT INTO partie VALUES (1, '2025-01-02T03:04:05.006Z', '2025-01-02T03:05:00.000Z', 'gagnee', 10, 0, 10, 0)");
+    db.exec("INSERT INTO partie VALUES (1, '2025-01-02T03:04:05.006Z', '2025-01-02T03:05:00.000Z', 'gagnee', 10, 0, "
+            "10, 0)");
     db.exec("INSERT INTO reponse VALUES (1, 1, '2025-01-02T03:04:06.000Z', 3, 4, 12, 1, 900)");
     for (const QString &sql : extra)
         db.exec(sql);
@@ -192,14 +199,14 @@ private slots:
         const QString file = dir.filePath("carnet.sqlite");
         {
             SqlCarnet carnet(file, clock());
-            carnet.gameEnded(Carnet::Outcome::Stopped); // none open: nothing
+            carnet.gameEnded(Carnet::Outcome::Stopped);   // none open: nothing
             carnet.answerJudged(Goal10, answer(2, 3, 6)); // opens one
             tick(10);
             carnet.gameStarted({.goal = 15, .tableMin = 0, .tableMax = 10, .avoid = false}); // ends it
             tick(10);
             carnet.gameEnded(Carnet::Outcome::Lost);
             carnet.gameEnded(Carnet::Outcome::Quit); // already over
-            carnet.gameStarted(Goal10); // still open when the carnet closes
+            carnet.gameStarted(Goal10);              // still open when the carnet closes
         }
         QCOMPARE(rowsOf(file, "SELECT id, debut, fin, issue, objectif FROM partie ORDER BY id"),
                  (QStringList{"1|2026-03-04T05:06:07.008Z|2026-03-04T05:06:07.018Z|arretee|10",
@@ -238,10 +245,12 @@ private slots:
             carnet.answerJudged(Goal10, answer(5, 5, 25));
             carnet.answerJudged(Goal10, answer(5, 6, 30));
             QCOMPARE(carnet.pending(), 3);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^carnet : 4 enregistrement\\(s\\) non écrit\\(s\\)"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^carnet : 4 enregistrement\\(s\\) non écrit\\(s\\)"));
         }
         QCOMPARE(rowsOf(file, "PRAGMA user_version"), QStringList{"1"});
-        QCOMPARE(rowsOf(file, "SELECT count(*) FROM pragma_table_info('reponse') WHERE name = 'vitesse'"), QStringList{"0"});
+        QCOMPARE(rowsOf(file, "SELECT count(*) FROM pragma_table_info('reponse') WHERE name = 'vitesse'"),
+                 QStringList{"0"});
         QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"1"});
     }
 
@@ -252,15 +261,27 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("writtenLater"); // once the cause is gone
-        QTest::newRow("held by another copy") << "held" << "^carnet non enregistré, occupé par une autre copie du jeu" << true;
-        QTest::newRow("read-only folder") << "read-only" << "^carnet non enregistré, dossier ou fichier impossible à écrire" << true;
-        QTest::newRow("folder under a file") << "under a file" << "^carnet non enregistré, dossier impossible à créer" << false;
-        QTest::newRow("corrupt") << "corrupt" << "^carnet endommagé, mis de côté sous .*carnet\\.sqlite\\.corrompu-\\d{8}-\\d{6} ; un nouveau est commencé$" << false;
-        QTest::newRow("FIFO") << "fifo" << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
-        QTest::newRow("device") << "device" << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
-        QTest::newRow("symbolic link loop") << "loop" << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
-        QTest::newRow("folder at the path") << "folder" << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
-        QTest::newRow("newer schema") << "newer" << "^carnet d'une version plus récente du jeu \\(3\\) : lu seulement, rien n'y est écrit" << false;
+        QTest::newRow("held by another copy") << "held"
+                                              << "^carnet non enregistré, occupé par une autre copie du jeu" << true;
+        QTest::newRow("read-only folder") << "read-only"
+                                          << "^carnet non enregistré, dossier ou fichier impossible à écrire" << true;
+        QTest::newRow("folder under a file") << "under a file"
+                                             << "^carnet non enregistré, dossier impossible à créer" << false;
+        QTest::newRow("corrupt") << "corrupt"
+                                 << "^carnet endommagé, mis de côté sous .*carnet\\.sqlite\\.corrompu-\\d{8}-\\d{6} ; "
+                                    "un nouveau est commencé$"
+                                 << false;
+        QTest::newRow("FIFO") << "fifo"
+                              << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
+        QTest::newRow("device") << "device"
+                                << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
+        QTest::newRow("symbolic link loop") << "loop"
+                                            << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
+        QTest::newRow("folder at the path") << "folder"
+                                            << "^carnet ignoré, ce n'est pas un fichier ordinaire" << false;
+        QTest::newRow("newer schema")
+            << "newer"
+            << "^carnet d'une version plus récente du jeu \\(3\\) : lu seulement, rien n'y est écrit" << false;
     }
     void failures()
     {
@@ -329,7 +350,8 @@ private slots:
         QCOMPARE(carnet.pending(), 3);
         if (!writtenLater) {
             QCOMPARE(QFileInfo::exists(file), false);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^carnet : 4 enregistrement\\(s\\) non écrit\\(s\\) à la fin"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^carnet : 4 enregistrement\\(s\\) non écrit\\(s\\) à la fin"));
             return;
         }
         // The cause gone, the next answer brings the kept ones with it, each once.
@@ -340,7 +362,8 @@ private slots:
         } else {
             QVERIFY(!QFileInfo::exists(file));
             withoutOverride.reset();
-            QVERIFY(QFile::setPermissions(dir.filePath("classe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(
+                QFile::setPermissions(dir.filePath("classe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }
         carnet.answerJudged(Goal10, answer(7, 8, 57));
         QCOMPARE(carnet.pending(), 0);
@@ -359,7 +382,8 @@ private slots:
             QSKIP("unshare is not installed");
         QTemporaryDir dir;
         QProcess writer;
-        const QString script = QStringLiteral("mount -t tmpfs -o size=64k carnet \"$1\" || exit 77; exec \"$2\" \"$1/carnet.sqlite\" 1000");
+        const QString script = QStringLiteral(
+            "mount -t tmpfs -o size=64k carnet \"$1\" || exit 77; exec \"$2\" \"$1/carnet.sqlite\" 1000");
         writer.start("unshare", {"-Urm", "sh", "-c", script, "sh", dir.path(), CARNET_WRITER});
         QVERIFY(writer.waitForFinished(60000));
         if (writer.exitCode() == 77)
@@ -398,12 +422,15 @@ private slots:
                 QCOMPARE(acknowledged, 0); // killed before the tables were made
                 continue;
             }
-            const QStringList counts = db.rows("SELECT count(*), count(DISTINCT duree_ms), coalesce(max(duree_ms), 0) FROM reponse");
+            const QStringList counts =
+                db.rows("SELECT count(*), count(DISTINCT duree_ms), coalesce(max(duree_ms), 0) FROM reponse");
             const QStringList figures = counts.value(0).split('|');
             QCOMPARE(figures.size(), 3);
             const int rows = figures[0].toInt();
-            QVERIFY2(rows >= acknowledged && rows <= acknowledged + 1,
-                     qPrintable(QString("round %1: %2 rows for %3 answers acknowledged").arg(round).arg(rows).arg(acknowledged)));
+            QVERIFY2(
+                rows >= acknowledged && rows <= acknowledged + 1,
+                qPrintable(
+                    QString("round %1: %2 rows for %3 answers acknowledged").arg(round).arg(rows).arg(acknowledged)));
             QCOMPARE(figures[1].toInt(), rows); // none twice
             QCOMPARE(figures[2].toInt(), rows); // none missing before the last
         }
@@ -417,11 +444,22 @@ private slots:
         QTest::addColumn<QString>("actif");
         QTest::addColumn<QString>("file"); // "$DATA" is XDG_DATA_HOME
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("default") << "" << "" << "$DATA/chiffrelune/carnet.sqlite" << true;
-        QTest::newRow("class folder") << "/srv/classe/cm1/%u" << "" << "/srv/classe/cm1/" + loginName() + "/carnet.sqlite" << true;
-        QTest::newRow("login twice, trailing slash") << "/srv/%u/%u/" << "1" << "/srv/" + loginName() + '/' + loginName() + "/carnet.sqlite" << true;
-        QTest::newRow("off") << "" << "0" << "$DATA/chiffrelune/carnet.sqlite" << false;
-        QTest::newRow("off, with blanks") << "/srv/x" << " 0 " << "/srv/x/carnet.sqlite" << false;
+        QTest::newRow("default") << ""
+                                 << ""
+                                 << "$DATA/chiffrelune/carnet.sqlite" << true;
+        QTest::newRow("class folder") << "/srv/classe/cm1/%u"
+                                      << ""
+                                      << "/srv/classe/cm1/" + loginName() + "/carnet.sqlite" << true;
+        QTest::newRow("login twice, trailing slash")
+            << "/srv/%u/%u/"
+            << "1"
+            << "/srv/" + loginName() + '/' + loginName() + "/carnet.sqlite" << true;
+        QTest::newRow("off") << ""
+                             << "0"
+                             << "$DATA/chiffrelune/carnet.sqlite" << false;
+        QTest::newRow("off, with blanks") << "/srv/x"
+                                          << " 0 "
+                                          << "/srv/x/carnet.sqlite" << false;
     }
     void location()
     {
@@ -430,7 +468,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, enabled);
         QTemporaryDir data;
-        const std::optional<QByteArray> saved = qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
+        const std::optional<QByteArray> saved =
+            qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
         MemoryStore store;
         if (!dossier.isEmpty())
@@ -518,11 +557,9 @@ private slots:
         mouse::press(*f.Label3, Qt::LeftButton, Qt::ShiftModifier);
         mouse::click(*f.Command1, Qt::LeftButton); // Quitter
         const QString settings = "(10 0-10 eviter)";
-        QCOMPARE(carnet.calls, (QStringList{"start 10 0-10 eviter",
-                                            "answer 6 X 7 = 42 right 2000ms Rapide " + settings,
-                                            "end 2",
-                                            "answer 3 X 4 = 12 right 500ms Rapide " + settings,
-                                            "end 3"}));
+        QCOMPARE(carnet.calls,
+                 (QStringList{"start 10 0-10 eviter", "answer 6 X 7 = 42 right 2000ms Rapide " + settings, "end 2",
+                              "answer 3 X 4 = 12 right 500ms Rapide " + settings, "end 3"}));
     }
 
     // A win or a loss ends the game at its last answer, once; "Recommencer" begins the next.

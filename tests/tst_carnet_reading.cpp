@@ -40,10 +40,9 @@ void writeSmall(const QString &path)
     carnet.add({wrong(at(1), 7, 8, 54, 3000), wrong(at(2), 7, 8, 54, 3100), late(at(3), 9, 9, 6000),
                 wrong(at(4), 7, 8, 48, 2600), right(at(5), 7, 8, 2000), right(at(6), 6, 7, 1000),
                 right(at(7), 3, 4, 900), right(at(8), 3, 4, 1000), wrong(at(9), 3, 4, 7, 1500),
-                right(at(10), 6, 7, 4000), right(at(11), 6, 7, 5000),
-                right(late2(30), 7, 8, 2500, 2), right(late2(31), 7, 8, 2800, 2), late(late2(32), 2, 5, 5000, 2),
-                right(late2(33), 2, 5, 900, 2), right(late2(34), 2, 5, 800, 2), right(late2(35), 2, 5, 700, 2),
-                typed, outside});
+                right(at(10), 6, 7, 4000), right(at(11), 6, 7, 5000), right(late2(30), 7, 8, 2500, 2),
+                right(late2(31), 7, 8, 2800, 2), late(late2(32), 2, 5, 5000, 2), right(late2(33), 2, 5, 900, 2),
+                right(late2(34), 2, 5, 800, 2), right(late2(35), 2, 5, 700, 2), typed, outside});
 }
 
 QByteArray digest(const QString &path)
@@ -77,15 +76,17 @@ private slots:
         QTest::addColumn<int>("mastery");
         QTest::addColumn<QString>("line");
         // Last three right, their median 2.5 s: known, whatever came before.
-        QTest::newRow("known after mistakes") << 7 << 8 << int(Mastery::Known)
-                                              << "7 X 8 : 6 fois, 3 justes, 2,7 s ; confondu avec 54 (2 fois), 48 (1 fois)";
+        QTest::newRow("known after mistakes")
+            << 7 << 8 << int(Mastery::Known)
+            << "7 X 8 : 6 fois, 3 justes, 2,7 s ; confondu avec 54 (2 fois), 48 (1 fois)";
         QTest::newRow("right but slow") << 6 << 7 << int(Mastery::Learning) << "6 X 7 : 3 fois, 3 justes, 4,0 s";
-        QTest::newRow("last answer wrong") << 3 << 4 << int(Mastery::Learning)
-                                           << "3 X 4 : 3 fois, 2 justes, 1,0 s ; confondu avec 7 (1 fois)";
-        QTest::newRow("a time-out is no confusion") << 9 << 9 << int(Mastery::Learning) << "9 X 9 : 1 fois, 0 juste, 6,0 s";
+        QTest::newRow("last answer wrong")
+            << 3 << 4 << int(Mastery::Learning) << "3 X 4 : 3 fois, 2 justes, 1,0 s ; confondu avec 7 (1 fois)";
+        QTest::newRow("a time-out is no confusion")
+            << 9 << 9 << int(Mastery::Learning) << "9 X 9 : 1 fois, 0 juste, 6,0 s";
         QTest::newRow("known after a time-out") << 2 << 5 << int(Mastery::Known) << "2 X 5 : 4 fois, 3 justes, 0,9 s";
-        QTest::newRow("the other order is another fact") << 8 << 7 << int(Mastery::NotAsked)
-                                                         << "8 X 7 : pas encore demandé";
+        QTest::newRow("the other order is another fact")
+            << 8 << 7 << int(Mastery::NotAsked) << "8 X 7 : pas encore demandé";
     }
     void facts()
     {
@@ -146,8 +147,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("msecs");
         QTest::newRow("epoch") << "1970-01-01T00:00:00.000Z" << qint64(0);
-        QTest::newRow("milliseconds") << "2026-12-18T10:20:30.456Z"
-                                      << QDateTime(QDate(2026, 12, 18), QTime(10, 20, 30, 456), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("milliseconds")
+            << "2026-12-18T10:20:30.456Z"
+            << QDateTime(QDate(2026, 12, 18), QTime(10, 20, 30, 456), Qt::UTC).toMSecsSinceEpoch();
         QTest::newRow("leap day") << "2024-02-29T23:59:59.999Z"
                                   << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
         QTest::newRow("no day 30 in February") << "2026-02-30T00:00:00.000Z" << qint64(-1);
@@ -168,18 +170,20 @@ private slots:
             Carnet carnet(path);
             carnet.game(1, "2026-12-10T09:00:00.000Z");
             Row typed{"2026-12-10T09:00:04.004Z", 1, 2.5, 4, 10, 1, 1200, "No Stress"};
-            carnet.add({right("2026-12-10T09:00:01.250Z", 7, 8, 2400), wrong("2026-12-10T09:00:02.000Z", 6, 8, 54, 3100),
-                        late("2026-12-10T09:00:03.000Z", 9, 9, 6000), typed});
+            carnet.add({right("2026-12-10T09:00:01.250Z", 7, 8, 2400),
+                        wrong("2026-12-10T09:00:02.000Z", 6, 8, 54, 3100), late("2026-12-10T09:00:03.000Z", 9, 9, 6000),
+                        typed});
         }
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         QString error;
         QVERIFY2(CsvExport::write(out, {path}, &error), qPrintable(error));
-        QCOMPARE(out.data(), QByteArray("date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n"
-                                        "2026-12-10T09:00:01.250Z,1,7,8,56,1,2400,Lent\r\n"
-                                        "2026-12-10T09:00:02.000Z,1,6,8,54,0,3100,Lent\r\n"
-                                        "2026-12-10T09:00:03.000Z,1,9,9,,0,6000,Lent\r\n"
-                                        "2026-12-10T09:00:04.004Z,1,2.5,4,10,1,1200,No Stress\r\n"));
+        QCOMPARE(out.data(),
+                 QByteArray("date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n"
+                            "2026-12-10T09:00:01.250Z,1,7,8,56,1,2400,Lent\r\n"
+                            "2026-12-10T09:00:02.000Z,1,6,8,54,0,3100,Lent\r\n"
+                            "2026-12-10T09:00:03.000Z,1,9,9,,0,6000,Lent\r\n"
+                            "2026-12-10T09:00:04.004Z,1,2.5,4,10,1,1200,No Stress\r\n"));
     }
 
     void csvQuoting_data()
@@ -191,7 +195,8 @@ private slots:
         QTest::newRow("comma") << QString() << "a,b" << QByteArray("d,3,7,8,56,1,900,\"a,b\"\r\n");
         QTest::newRow("quote doubled") << QString() << "a\"b" << QByteArray("d,3,7,8,56,1,900,\"a\"\"b\"\r\n");
         QTest::newRow("line end") << QString() << "a\nb" << QByteArray("d,3,7,8,56,1,900,\"a\nb\"\r\n");
-        QTest::newRow("child, UTF-8") << "Zoé, CM1" << "Lent" << QByteArray("\"Zo\xc3\xa9, CM1\",d,3,7,8,56,1,900,Lent\r\n");
+        QTest::newRow("child, UTF-8") << "Zoé, CM1"
+                                      << "Lent" << QByteArray("\"Zo\xc3\xa9, CM1\",d,3,7,8,56,1,900,Lent\r\n");
     }
     void csvQuoting()
     {
@@ -215,9 +220,10 @@ private slots:
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         QVERIFY(CsvExport::write(out, CarnetReader::carnetFiles({folder}), nullptr));
-        QCOMPARE(out.data(), QByteArray("eleve,date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n"
-                                        "alice,2026-12-10T09:00:01.000Z,1,2,3,6,1,700,Lent\r\n"
-                                        "zoe,2026-12-11T09:00:01.000Z,1,4,3,,0,6000,Lent\r\n"));
+        QCOMPARE(out.data(),
+                 QByteArray("eleve,date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n"
+                            "alice,2026-12-10T09:00:01.000Z,1,2,3,6,1,700,Lent\r\n"
+                            "zoe,2026-12-11T09:00:01.000Z,1,4,3,,0,6000,Lent\r\n"));
     }
 
     void firstSchemaReadWithoutSpeed()
@@ -225,7 +231,8 @@ private slots:
         const QString path = m_dir.filePath("v1.sqlite");
         {
             Carnet carnet(path, 1, "DELETE");
-            carnet.add({right("2026-12-10T09:00:01.000Z", 7, 8, 2000), wrong("2026-12-10T09:00:02.000Z", 7, 8, 54, 2000)});
+            carnet.add(
+                {right("2026-12-10T09:00:01.000Z", 7, 8, 2000), wrong("2026-12-10T09:00:02.000Z", 7, 8, 54, 2000)});
         }
         const QByteArray before = digest(path);
         const CarnetContents contents = CarnetReader::read(path);
@@ -256,12 +263,18 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing") << "missing.sqlite" << "Ce carnet n'existe pas encore.";
-        QTest::newRow("fifo") << "fifo.sqlite" << "Ce chemin n'est pas un fichier ordinaire.";
-        QTest::newRow("folder") << "folder.sqlite" << "Ce chemin n'est pas un fichier ordinaire.";
-        QTest::newRow("not a database") << "text.sqlite" << "Ce fichier n'est pas un carnet lisible.";
-        QTest::newRow("empty database") << "empty.sqlite" << "Ce fichier n'est pas un carnet de Chiffrelune.";
-        QTest::newRow("no answer table") << "bare.sqlite" << "Ce carnet ne peut pas être lu.";
+        QTest::newRow("missing") << "missing.sqlite"
+                                 << "Ce carnet n'existe pas encore.";
+        QTest::newRow("fifo") << "fifo.sqlite"
+                              << "Ce chemin n'est pas un fichier ordinaire.";
+        QTest::newRow("folder") << "folder.sqlite"
+                                << "Ce chemin n'est pas un fichier ordinaire.";
+        QTest::newRow("not a database") << "text.sqlite"
+                                        << "Ce fichier n'est pas un carnet lisible.";
+        QTest::newRow("empty database") << "empty.sqlite"
+                                        << "Ce fichier n'est pas un carnet de Chiffrelune.";
+        QTest::newRow("no answer table") << "bare.sqlite"
+                                         << "Ce carnet ne peut pas être lu.";
     }
     void refusedFiles()
     {
@@ -340,10 +353,10 @@ private slots:
         QCOMPARE(cell.data().toString(), masterySign(Mastery::Known));
         QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(),
                  QString("7 X 8 : 6 fois, 3 justes, 2,7 s ; confondu avec 54 (2 fois), 48 (1 fois) — connu"));
-        QCOMPARE(model.index(0, 0).data(Qt::AccessibleTextRole).toString(),
-                 QString("0 X 0 : pas encore demandé"));
+        QCOMPARE(model.index(0, 0).data(Qt::AccessibleTextRole).toString(), QString("0 X 0 : pas encore demandé"));
         // Each state has its own sign and its own colour.
-        const QSet<QString> signs{masterySign(Mastery::NotAsked), masterySign(Mastery::Learning), masterySign(Mastery::Known)};
+        const QSet<QString> signs{masterySign(Mastery::NotAsked), masterySign(Mastery::Learning),
+                                  masterySign(Mastery::Known)};
         const QSet<QRgb> colours{masteryColour(Mastery::NotAsked).rgb(), masteryColour(Mastery::Learning).rgb(),
                                  masteryColour(Mastery::Known).rgb()};
         QCOMPARE(std::pair(signs.size(), colours.size()), std::pair(qsizetype(3), qsizetype(3)));
@@ -386,8 +399,9 @@ private slots:
                     // At least Written answers, and until the reader has read twice meanwhile.
                     for (int i = 0; i < Written || reads < 2; ++i) {
                         const bool ok = db.transaction()
-                            && q.exec(QStringLiteral("INSERT INTO reponse (partie, date, premier, second, reponse, juste,"
-                                                     " duree_ms, vitesse) VALUES (1, '2026-12-18T18:00:00.000Z', 7, 8, 56, 1, 900, 'Lent')"))
+                            && q.exec(QStringLiteral(
+                                "INSERT INTO reponse (partie, date, premier, second, reponse, juste,"
+                                " duree_ms, vitesse) VALUES (1, '2026-12-18T18:00:00.000Z', 7, 8, 56, 1, 900, 'Lent')"))
                             && db.commit();
                         if (!ok) {
                             ++busy;
@@ -436,9 +450,12 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("login folder") << "/srv/classe/cm1/zoe/carnet.sqlite" << "zoe";
-        QTest::newRow("file name") << "/tmp/lucas.sqlite" << "lucas";
-        QTest::newRow("other suffix") << "/tmp/lucas.db" << "lucas.db";
+        QTest::newRow("login folder") << "/srv/classe/cm1/zoe/carnet.sqlite"
+                                      << "zoe";
+        QTest::newRow("file name") << "/tmp/lucas.sqlite"
+                                   << "lucas";
+        QTest::newRow("other suffix") << "/tmp/lucas.db"
+                                      << "lucas.db";
     }
     void childNames()
     {

@@ -53,7 +53,8 @@ QTableView *gridOf(QWidget &window)
 QString cellName(QTableView *view, int row, int column)
 {
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
-    QAccessibleInterface *cell = table && table->tableInterface() ? table->tableInterface()->cellAt(row, column) : nullptr;
+    QAccessibleInterface *cell =
+        table && table->tableInterface() ? table->tableInterface()->cellAt(row, column) : nullptr;
     return cell ? cell->text(QAccessible::Name) : QString();
 }
 
@@ -86,7 +87,8 @@ private slots:
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(7, 7));
         QTest::keyClick(grid, Qt::Key_Right);
-        QCOMPARE(window.factLineText(), QString("7 X 8 : 6 fois, 3 justes, 2,8 s ; confondu avec 54 (2 fois), 48 (1 fois)"));
+        QCOMPARE(window.factLineText(),
+                 QString("7 X 8 : 6 fois, 3 justes, 2,8 s ; confondu avec 54 (2 fois), 48 (1 fois)"));
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(window.factLineText(), QString("8 X 8 : pas encore demandé"));
 
@@ -101,7 +103,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTableView *grid = gridOf(window);
-        QCOMPARE(cellName(grid, 7, 8), QString("7 X 8 : 6 fois, 3 justes, 2,8 s ; confondu avec 54 (2 fois), 48 (1 fois) — connu"));
+        QCOMPARE(cellName(grid, 7, 8),
+                 QString("7 X 8 : 6 fois, 3 justes, 2,8 s ; confondu avec 54 (2 fois), 48 (1 fois) — connu"));
         QCOMPARE(cellName(grid, 2, 5), QString("2 X 5 : 3 fois, 3 justes, 0,9 s — connu"));
         QCOMPARE(cellName(grid, 10, 0), QString("10 X 0 : pas encore demandé"));
         auto *chart = window.findChild<ProgressChart *>();
@@ -132,8 +135,8 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::newRow("current") << 2 << QString();
         QTest::newRow("first schema") << 1 << QString();
-        QTest::newRow("newer") << 3
-                               << "Ce carnet vient d'une version plus récente de Chiffrelune : il est montré en lecture seule.";
+        QTest::newRow("newer")
+            << 3 << "Ce carnet vient d'une version plus récente de Chiffrelune : il est montré en lecture seule.";
     }
     void notices()
     {
@@ -187,7 +190,8 @@ private slots:
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         QCOMPARE(info.exitCode(), 0);
         QVERIFY2(out.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(out));
-        QVERIFY2(out.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")), qPrintable(out));
+        QVERIFY2(out.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")),
+                 qPrintable(out));
         QVERIFY2(out.contains("Carnet de progrès de zoe"), qPrintable(out));
     }
 
@@ -245,15 +249,19 @@ private slots:
         QTest::addColumn<bool>("error");
         QTest::newRow("game") << QStringList() << false << QStringList() << QString() << false;
         QTest::newRow("own carnet") << QStringList{"--carnet"} << true << QStringList() << QString() << false;
-        QTest::newRow("class") << QStringList{"--carnet", "a.sqlite", "classe/"} << true << QStringList{"a.sqlite", "classe/"}
-                               << QString() << false;
-        QTest::newRow("csv to stdout") << QStringList{"--carnet", "--csv", "-"} << true << QStringList() << "-" << false;
+        QTest::newRow("class") << QStringList{"--carnet", "a.sqlite", "classe/"} << true
+                               << QStringList{"a.sqlite", "classe/"} << QString() << false;
+        QTest::newRow("csv to stdout") << QStringList{"--carnet", "--csv", "-"} << true << QStringList() << "-"
+                                       << false;
         QTest::newRow("csv after paths") << QStringList{"--carnet", "a.sqlite", "--csv", "out.csv"} << true
                                          << QStringList{"a.sqlite"} << "out.csv" << false;
-        QTest::newRow("csv joined") << QStringList{"--carnet", "--csv=out.csv"} << true << QStringList() << "out.csv" << false;
-        QTest::newRow("csv without file") << QStringList{"--carnet", "--csv"} << true << QStringList() << QString() << true;
+        QTest::newRow("csv joined") << QStringList{"--carnet", "--csv=out.csv"} << true << QStringList() << "out.csv"
+                                    << false;
+        QTest::newRow("csv without file")
+            << QStringList{"--carnet", "--csv"} << true << QStringList() << QString() << true;
         QTest::newRow("csv without carnet") << QStringList{"--csv", "-"} << false << QStringList() << "-" << true;
-        QTest::newRow("unknown option") << QStringList{"--carnet", "--pdf"} << true << QStringList() << QString() << true;
+        QTest::newRow("unknown option") << QStringList{"--carnet", "--pdf"} << true << QStringList() << QString()
+                                        << true;
     }
     void commandLine()
     {

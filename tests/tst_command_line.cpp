@@ -73,16 +73,16 @@ private slots:
         QTest::newRow("--help") << QStringList{"--help"} << false << 0 << usage << QString();
         QTest::newRow("-h") << QStringList{"-h"} << true << 0 << usage << QString();
         QTest::newRow("--version") << QStringList{"--version"} << false << 0 << version << QString();
-        QTest::newRow("a Qt option before it") << QStringList{"-platform", "offscreen", "--version"} << false << 0
-                                               << version << QString();
+        QTest::newRow("a Qt option before it")
+            << QStringList{"-platform", "offscreen", "--version"} << false << 0 << version << QString();
         QTest::newRow("the first of two") << QStringList{"--version", "--help"} << false << 0 << version << QString();
         QTest::newRow("unknown option") << QStringList{"--bogus"} << false << 2 << QString()
                                         << QStringLiteral("chiffrelune : option inconnue « --bogus »");
-        QTest::newRow("unknown after a known one")
-            << QStringList{"--version", "-x"} << false << 2 << QString()
-            << QStringLiteral("chiffrelune : option inconnue « -x »");
-        QTest::newRow("a value where none is taken") << QStringList{"--help=1"} << false << 2 << QString()
-                                                     << QStringLiteral("chiffrelune : l'option « --help » ne prend pas de valeur");
+        QTest::newRow("unknown after a known one") << QStringList{"--version", "-x"} << false << 2 << QString()
+                                                   << QStringLiteral("chiffrelune : option inconnue « -x »");
+        QTest::newRow("a value where none is taken")
+            << QStringList{"--help=1"} << false << 2 << QString()
+            << QStringLiteral("chiffrelune : l'option « --help » ne prend pas de valeur");
         QTest::newRow("a plain argument") << QStringList{"partie"} << false << 2 << QString()
                                           << QStringLiteral("chiffrelune : argument inattendu « partie »");
         QTest::newRow("no DISPLAY")
@@ -111,7 +111,8 @@ private slots:
         QCOMPARE(outcome.out.isEmpty(), out.isEmpty());
         QCOMPARE(outcome.err.section(QLatin1Char('\n'), 0, 0), err);
         if (status == 2) // the usage follows the one line of the error
-            QVERIFY2(outcome.err.contains(QStringLiteral("\nUtilisation : chiffrelune [OPTION…]\n")), qPrintable(outcome.err));
+            QVERIFY2(outcome.err.contains(QStringLiteral("\nUtilisation : chiffrelune [OPTION…]\n")),
+                     qPrintable(outcome.err));
         if (status == 1) // that line alone: no word of Qt's
             QCOMPARE(outcome.err.count(QLatin1Char('\n')), 1);
     }
@@ -121,7 +122,8 @@ private slots:
         const QStringList lines = runProgram({QStringLiteral("--help")}, {}).out.split(QLatin1Char('\n'));
         for (const CommandLine::Option &option : CommandLine::options()) {
             const auto listed = [&](const QString &line) {
-                return line.contains(option.names.join(QStringLiteral(", "))) && line.endsWith(QLatin1String("  ") + option.help);
+                return line.contains(option.names.join(QStringLiteral(", ")))
+                    && line.endsWith(QLatin1String("  ") + option.help);
             };
             QVERIFY2(std::count_if(lines.begin(), lines.end(), listed) == 1, qPrintable(option.names.join(' ')));
         }
@@ -139,22 +141,22 @@ private slots:
         QTest::newRow("a flag") << QStringList{"--flag"} << none << QStringList{"flag()"};
         QTest::newRow("a value after a blank") << QStringList{"--file", "a.csv"} << none << QStringList{"file(a.csv)"};
         QTest::newRow("a value after =") << QStringList{"--file=a=b.csv"} << none << QStringList{"file(a=b.csv)"};
-        QTest::newRow("a value that looks like an option") << QStringList{"--file", "--flag"} << none
-                                                           << QStringList{"file(--flag)"};
+        QTest::newRow("a value that looks like an option")
+            << QStringList{"--file", "--flag"} << none << QStringList{"file(--flag)"};
         QTest::newRow("a missing value") << QStringList{"--flag", "--file"} << QVariant(2) << QStringList{};
         QTest::newRow("a list") << QStringList{"--paths", "a", "b"} << none << QStringList{"paths(a,b)"};
         QTest::newRow("an empty list") << QStringList{"--paths", "--flag"} << none << QStringList{"paths()", "flag()"};
-        QTest::newRow("a list ends at an option") << QStringList{"--paths", "a", "--flag", "b"} << QVariant(2)
-                                                  << QStringList{};
-        QTest::newRow("a list ends at Qt's option") << QStringList{"--paths", "a", "-reverse", "b"} << QVariant(2)
-                                                    << QStringList{};
+        QTest::newRow("a list ends at an option")
+            << QStringList{"--paths", "a", "--flag", "b"} << QVariant(2) << QStringList{};
+        QTest::newRow("a list ends at Qt's option")
+            << QStringList{"--paths", "a", "-reverse", "b"} << QVariant(2) << QStringList{};
         QTest::newRow("Qt's options and their values")
             << QStringList{"-style", "fusion", "--platform", "xcb", "-geometry=10x10", "-sync", "--flag"} << none
             << QStringList{"flag()"};
         QTest::newRow("a Qt flag takes no value") << QStringList{"-reverse", "x"} << QVariant(2) << QStringList{};
         QTest::newRow("not Qt's either") << QStringList{"-reverse=1"} << QVariant(2) << QStringList{};
-        QTest::newRow("a status ends it") << QStringList{"--flag", "--leave", "--flag"} << QVariant(7)
-                                          << QStringList{"flag()", "leave()"};
+        QTest::newRow("a status ends it")
+            << QStringList{"--flag", "--leave", "--flag"} << QVariant(7) << QStringList{"flag()", "leave()"};
         QTest::newRow("a dash alone is plain") << QStringList{"-"} << QVariant(2) << QStringList{};
     }
     void parser()
@@ -191,11 +193,13 @@ private slots:
         const QStringList lines = CommandLine::usage("jeu", options).split(QLatin1Char('\n'));
         QCOMPARE(lines.first(), QStringLiteral("Utilisation : jeu [OPTION…]"));
         const auto line = [&](const QString &start) {
-            const auto it = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); });
+            const auto it =
+                std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); });
             return it == lines.end() ? QString() : *it;
         };
         const QString flag = line("  -f, --flag  "), paths = line("      --paths [CHEMIN…]  ");
-        QVERIFY2(flag.endsWith(QLatin1String(" a flag")) && paths.endsWith(QLatin1String(" a list")), qPrintable(flag + '|' + paths));
+        QVERIFY2(flag.endsWith(QLatin1String(" a flag")) && paths.endsWith(QLatin1String(" a list")),
+                 qPrintable(flag + '|' + paths));
         QCOMPARE(flag.indexOf(QLatin1String("a flag")), paths.indexOf(QLatin1String("a list")));
     }
 };

@@ -77,17 +77,39 @@ private slots:
         QTest::addColumn<int>("limite");
         QTest::addColumn<int>("limiteB");
         QTest::addColumn<QStringList>("writes");
-        QTest::newRow("text3 no number") << "3" << "abc" << "abc" << 1 << 0 << QStringList{"limite=0"};
-        QTest::newRow("text4 no number") << "4" << "abc" << "abc" << 11 << 0 << QStringList{"limiteb=0"};
-        QTest::newRow("text3 12") << "3" << "12" << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
-        QTest::newRow("text3 10.5 is clamped") << "3" << "10.5" << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
-        QTest::newRow("text3 leading number kept") << "3" << "7b" << "7b" << 8 << 0 << QStringList{"limite=7"};
-        QTest::newRow("text3 leading zero") << "3" << "011" << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
-        QTest::newRow("text3 huge") << "3" << "99999" << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
-        QTest::newRow("text3 exponent") << "3" << "1e9" << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
-        QTest::newRow("text4 huge negative") << "4" << "-99999" << "-99999" << 11 << -32768 << QStringList{"limiteb=-99999"};
-        QTest::newRow("text4 fraction") << "4" << "2.5" << "2.5" << 11 << 2 << QStringList{"limiteb=2.5"};
-        QTest::newRow("text4 above the top") << "4" << "99999" << "10" << 11 << 10 << QStringList{"limiteb=10", "limiteb=10"};
+        QTest::newRow("text3 no number") << "3"
+                                         << "abc"
+                                         << "abc" << 1 << 0 << QStringList{"limite=0"};
+        QTest::newRow("text4 no number") << "4"
+                                         << "abc"
+                                         << "abc" << 11 << 0 << QStringList{"limiteb=0"};
+        QTest::newRow("text3 12") << "3"
+                                  << "12"
+                                  << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
+        QTest::newRow("text3 10.5 is clamped") << "3"
+                                               << "10.5"
+                                               << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
+        QTest::newRow("text3 leading number kept") << "3"
+                                                   << "7b"
+                                                   << "7b" << 8 << 0 << QStringList{"limite=7"};
+        QTest::newRow("text3 leading zero") << "3"
+                                            << "011"
+                                            << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
+        QTest::newRow("text3 huge") << "3"
+                                    << "99999"
+                                    << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
+        QTest::newRow("text3 exponent") << "3"
+                                        << "1e9"
+                                        << "11" << 12 << 0 << QStringList{"limite=11", "limite=11"};
+        QTest::newRow("text4 huge negative") << "4"
+                                             << "-99999"
+                                             << "-99999" << 11 << -32768 << QStringList{"limiteb=-99999"};
+        QTest::newRow("text4 fraction") << "4"
+                                        << "2.5"
+                                        << "2.5" << 11 << 2 << QStringList{"limiteb=2.5"};
+        QTest::newRow("text4 above the top") << "4"
+                                             << "99999"
+                                             << "10" << 11 << 10 << QStringList{"limiteb=10", "limiteb=10"};
     }
     void boxEdits()
     {
@@ -110,10 +132,14 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("draws");
-        QTest::newRow("highest 1") << "3" << "1" << false;
-        QTest::newRow("highest 2") << "3" << "2" << true;
-        QTest::newRow("lowest 2") << "4" << "2" << false;
-        QTest::newRow("lowest 3") << "4" << "3" << true;
+        QTest::newRow("highest 1") << "3"
+                                   << "1" << false;
+        QTest::newRow("highest 2") << "3"
+                                   << "2" << true;
+        QTest::newRow("lowest 2") << "4"
+                                  << "2" << false;
+        QTest::newRow("lowest 3") << "4"
+                                  << "3" << true;
     }
     void typingATableDrawsAQuestionPastTheThreshold()
     {

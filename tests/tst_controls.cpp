@@ -132,8 +132,14 @@ private slots:
         QStringList order;
         int valueAtClick = -1, valueAtUp = -1;
         QObject::connect(&box, &Control::MouseDown, [&] { order << "down"; });
-        QObject::connect(&box, &Control::Click, [&] { order << "click"; valueAtClick = box.Value(); });
-        QObject::connect(&box, &Control::MouseUp, [&] { order << "up"; valueAtUp = box.Value(); });
+        QObject::connect(&box, &Control::Click, [&] {
+            order << "click";
+            valueAtClick = box.Value();
+        });
+        QObject::connect(&box, &Control::MouseUp, [&] {
+            order << "up";
+            valueAtUp = box.Value();
+        });
         QTest::mouseClick(box.widget(), Qt::LeftButton, {}, QPoint(8, 10));
         QCOMPARE(order, (QStringList{"down", "click", "up"}));
         QCOMPARE(valueAtClick, 0);
@@ -194,7 +200,9 @@ private slots:
         Board board;
         Label label(&board.surface, {.width = 1500, .height = 1500});
         QList<QList<QVariant>> downs;
-        QObject::connect(&label, &Control::MouseDown, [&](int b, int s, float x, float y) { downs << QList<QVariant>{b, s, x, y}; });
+        QObject::connect(&label, &Control::MouseDown, [&](int b, int s, float x, float y) {
+            downs << QList<QVariant>{b, s, x, y};
+        });
         mouse::press(label, Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier, QPoint(10, 20));
         mouse::press(label, Qt::LeftButton, Qt::ControlModifier, QPoint(1, 2));
         QCOMPARE(downs.size(), 2);
@@ -284,9 +292,17 @@ private slots:
     {
         Board board;
         ControlArray<Label> cells("R");
-        auto *first = new Label(&board.surface, {.left = 30, .top = 30, .width = 645, .height = 405, .caption = "0",
-                                                 .back = 0xFFFFFF, .fore = 0, .font = {"Liberation Sans", 15.75, true},
-                                                 .align = Align::Centre, .border = Border::Flat});
+        auto *first = new Label(&board.surface,
+                                {.left = 30,
+                                 .top = 30,
+                                 .width = 645,
+                                 .height = 405,
+                                 .caption = "0",
+                                 .back = 0xFFFFFF,
+                                 .fore = 0,
+                                 .font = {"Liberation Sans", 15.75, true},
+                                 .align = Align::Centre,
+                                 .border = Border::Flat});
         std::vector<qint16> wired;
         cells.add(0, first);
         cells.wire([&](qint16 i, Label &) { wired.push_back(i); });
@@ -339,8 +355,9 @@ private slots:
     void coloursAreBgrAndUnchangedWritesDoNothing()
     {
         Board board;
-        Label label(&board.surface, {.width = 900, .height = 300, .caption = "MMM", .back = 0x0000FF,
-                                     .font = {"Liberation Sans", 12, true}});
+        Label label(
+            &board.surface,
+            {.width = 900, .height = 300, .caption = "MMM", .back = 0x0000FF, .font = {"Liberation Sans", 12, true}});
         auto seen = [&](QColor colour) {
             const QImage shot = board.window.grab().toImage();
             int n = 0;
@@ -408,8 +425,15 @@ private slots:
         QFETCH(int, change);
         QFETCH(bool, repainted);
         Board board;
-        Label label(&board.surface, {.left = 150, .top = 150, .width = 900, .height = 300, .caption = "7",
-                                     .back = 0xFFFFFF, .fore = 0, .border = Border::Flat});
+        Label label(&board.surface,
+                    {.left = 150,
+                     .top = 150,
+                     .width = 900,
+                     .height = 300,
+                     .caption = "7",
+                     .back = 0xFFFFFF,
+                     .fore = 0,
+                     .border = Border::Flat});
         QVERIFY(QTest::qWaitForWindowExposed(&board.window));
         if (change == HiddenCaption)
             label.setVisible(false);
@@ -441,7 +465,8 @@ private slots:
             // again: what the screen holds is the proof.
             const QImage screen = board.window.screen()->grabWindow(board.window.winId()).toImage();
             QCOMPARE(screen.pixelColor(label.geometry().bottomRight() - QPoint(3, 3)), QColor(Qt::white));
-            QCOMPARE(screen.pixelColor(before.bottomRight() - QPoint(3, 3)), board.window.palette().color(QPalette::Window));
+            QCOMPARE(screen.pixelColor(before.bottomRight() - QPoint(3, 3)),
+                     board.window.palette().color(QPalette::Window));
         } else {
             QCOMPARE(!labelPaints.isEmpty(), repainted);
         }

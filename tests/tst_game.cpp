@@ -107,12 +107,18 @@ private slots:
         QTest::addColumn<int>("firstMin");
         QTest::addColumn<int>("secondMin");
         QTest::addColumn<int>("secondMax");
-        QTest::newRow("defaults") << "0" << "10" << 1 << 2 << 2 << 9;
-        QTest::newRow("avoid off") << "0" << "10" << 0 << 0 << 0 << 10;
-        QTest::newRow("tables 2 to 10, avoiding") << "2" << "10" << 1 << 2 << 2 << 9;
-        QTest::newRow("greyed counts as off") << "0" << "5" << 2 << 0 << 0 << 5;
-        QTest::newRow("table 11") << "3" << "11" << 0 << 0 << 3 << 11;
-        QTest::newRow("one table") << "7" << "7" << 1 << 2 << 7 << 7;
+        QTest::newRow("defaults") << "0"
+                                  << "10" << 1 << 2 << 2 << 9;
+        QTest::newRow("avoid off") << "0"
+                                   << "10" << 0 << 0 << 0 << 10;
+        QTest::newRow("tables 2 to 10, avoiding") << "2"
+                                                  << "10" << 1 << 2 << 2 << 9;
+        QTest::newRow("greyed counts as off") << "0"
+                                              << "5" << 2 << 0 << 0 << 5;
+        QTest::newRow("table 11") << "3"
+                                  << "11" << 0 << 0 << 3 << 11;
+        QTest::newRow("one table") << "7"
+                                   << "7" << 1 << 2 << 7 << 7;
     }
     void questionsKeepToTheirRules()
     {
@@ -139,7 +145,8 @@ private slots:
             QVERIFY(second >= secondMin && second <= secondMax);
             if (avoid == 1)
                 QVERIFY(second != 10);
-            QVERIFY2(first * second != previous, qPrintable(QString("%1 x %2 after %3").arg(first).arg(second).arg(previous)));
+            QVERIFY2(first * second != previous,
+                     qPrintable(QString("%1 x %2 after %3").arg(first).arg(second).arg(previous)));
             QCOMPARE(f.oldRep.value(), first * second);
             QVERIFY(f.Text1->Left() != left); // the boxes trade places every time
             QCOMPARE(f.Text1->Left() + f.Text2->Left(), 450.0f + 2835.0f);
@@ -177,12 +184,18 @@ private slots:
         QTest::addColumn<int>("avoid");
         QTest::addColumn<int>("secondMin");
         QTest::addColumn<int>("secondMax");
-        QTest::newRow("lowest above highest") << "8" << "5" << 1 << 5 << 8;
-        QTest::newRow("tables 0 to 0") << "0" << "0" << 0 << 0 << 0;
-        QTest::newRow("highest 1 with avoid") << "0" << "1" << 1 << 0 << 1;
-        QTest::newRow("tables 10 to 10 with avoid") << "10" << "10" << 1 << 10 << 10;
-        QTest::newRow("negative tables") << "-5" << "-3" << 0 << 0 << 0;
-        QTest::newRow("huge lowest") << "99999" << "4" << 1 << 4 << 11;
+        QTest::newRow("lowest above highest") << "8"
+                                              << "5" << 1 << 5 << 8;
+        QTest::newRow("tables 0 to 0") << "0"
+                                       << "0" << 0 << 0 << 0;
+        QTest::newRow("highest 1 with avoid") << "0"
+                                              << "1" << 1 << 0 << 1;
+        QTest::newRow("tables 10 to 10 with avoid") << "10"
+                                                    << "10" << 1 << 10 << 10;
+        QTest::newRow("negative tables") << "-5"
+                                         << "-3" << 0 << 0 << 0;
+        QTest::newRow("huge lowest") << "99999"
+                                     << "4" << 1 << 4 << 11;
     }
     void settingsWithoutAQuestionStillGiveOne()
     {
@@ -345,9 +358,12 @@ private slots:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("product above the grid") << "20" << "20 X 7 = 140";
-        QTest::newRow("product beyond 16 bits") << "99999" << "99999 X 7 = 699993";
-        QTest::newRow("negative product") << "-2" << "-2 X 7 = -14";
+        QTest::newRow("product above the grid") << "20"
+                                                << "20 X 7 = 140";
+        QTest::newRow("product beyond 16 bits") << "99999"
+                                                << "99999 X 7 = 699993";
+        QTest::newRow("negative product") << "-2"
+                                          << "-2 X 7 = -14";
     }
     void typedFactorsWithoutACellDoNotEndTheGame()
     {
@@ -749,7 +765,8 @@ private slots:
         }
         QCOMPARE(answers, 10);
         QCOMPARE(f.Label7->Caption(), win ? QString("Tu as gagné !") : QString("T'as perdu !!!"));
-        QCOMPARE(f.Label1->Caption(), win ? QString("10 bonnes réponses. ") : QString("0 bonne réponse. 10 mauvaises réponses."));
+        QCOMPARE(f.Label1->Caption(),
+                 win ? QString("10 bonnes réponses. ") : QString("0 bonne réponse. 10 mauvaises réponses."));
         QCOMPARE(f.FrPoke->Visible(), win);
         QCOMPARE(f.isLocked(), !win);
         QVERIFY(!f.Timer1->Enabled());

@@ -81,10 +81,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("mail");
         QTest::newRow("plain") << "chiffrelune" << QByteArray("mailto:auteur@example.org?subject=chiffrelune%20V1.0.0");
-        QTest::newRow("hostile name") << "a&cc=x@evil.example#b?c d"
-                                      << QByteArray("mailto:auteur@example.org?subject=a%26cc%3Dx@evil.example%23b?c%20d%20V1.0.0");
-        QTest::newRow("a name that looks encoded") << "100%41+%zz"
-                                                   << QByteArray("mailto:auteur@example.org?subject=100%2541+%25zz%20V1.0.0");
+        QTest::newRow("hostile name")
+            << "a&cc=x@evil.example#b?c d"
+            << QByteArray("mailto:auteur@example.org?subject=a%26cc%3Dx@evil.example%23b?c%20d%20V1.0.0");
+        QTest::newRow("a name that looks encoded")
+            << "100%41+%zz" << QByteArray("mailto:auteur@example.org?subject=100%2541+%25zz%20V1.0.0");
     }
     void links()
     {

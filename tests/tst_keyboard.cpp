@@ -83,9 +83,9 @@ struct TopRowKey
     Qt::Key key;
     const char *text;
 };
-const TopRowKey Azerty[10] = {{Qt::Key_Agrave, "à"}, {Qt::Key_Ampersand, "&"}, {Qt::Key_Eacute, "é"},
+const TopRowKey Azerty[10] = {{Qt::Key_Agrave, "à"},    {Qt::Key_Ampersand, "&"},  {Qt::Key_Eacute, "é"},
                               {Qt::Key_QuoteDbl, "\""}, {Qt::Key_Apostrophe, "'"}, {Qt::Key_ParenLeft, "("},
-                              {Qt::Key_Minus, "-"}, {Qt::Key_Egrave, "è"}, {Qt::Key_Underscore, "_"},
+                              {Qt::Key_Minus, "-"},     {Qt::Key_Egrave, "è"},     {Qt::Key_Underscore, "_"},
                               {Qt::Key_Ccedilla, "ç"}};
 
 // A game where every key is a real one: a press and a release from the window
@@ -184,30 +184,89 @@ private slots:
         QTest::addColumn<int>("good");
         QTest::addColumn<int>("bad");
         QTest::addColumn<QString>("after");
-        QTest::newRow("typed answer") << "qwerty" << "playing" << "4 2 Enter" << 42 << 1 << 0 << "";
-        QTest::newRow("time-out between digits") << "qwerty" << "playing" << "3x4 2 timeout 6x7 4 2 Enter" << 42 << 1 << 1 << "";
-        QTest::newRow("a digit typed for the old question lights nothing") << "qwerty" << "playing" << "3x4 2 timeout 6x7 Enter" << -1 << 0 << 1 << "";
-        QTest::newRow("double Enter") << "qwerty" << "playing" << "4 2 Enter Enter" << 42 << 1 << 0 << "";
-        QTest::newRow("Enter after an arrow, then again") << "qwerty" << "playing" << "4 1 Right Enter Enter" << 42 << 1 << 0 << "";
-        QTest::newRow("Enter held, fast repeat") << "qwerty" << "playing" << "4 2 Enter↓ repeat repeat repeat repeat Enter↑" << 42 << 1 << 0 << "";
-        QTest::newRow("Enter held while the next number is typed") << "qwerty" << "playing" << "4 2 Enter↓ repeat 1 2 repeat repeat Enter↑" << 12 << 1 << 0 << "";
-        QTest::newRow("Enter released, then pressed again") << "qwerty" << "playing" << "4 2 Enter↓ repeat Enter↑ 7x6 4 2 Enter" << 42 << 2 << 0 << "";
-        QTest::newRow("AZERTY unshifted row") << "azerty" << "playing" << "4 2 Enter" << 42 << 1 << 0 << "";
-        QTest::newRow("AZERTY unshifted row, a wrong answer") << "azerty" << "playing" << "1 0 9 Enter" << 109 << 0 << 1 << "";
-        QTest::newRow("keypad, NumLock on") << "qwerty" << "playing" << "KP4 KP2 Enter" << 42 << 1 << 0 << "";
-        QTest::newRow("keypad arrows, NumLock off") << "qwerty" << "playing" << "KPDown KPRight Enter" << 11 << 0 << 1 << "";
-        QTest::newRow("keypad arrows after a digit do nothing") << "qwerty" << "playing" << "4 KPDown 2 Enter" << 42 << 1 << 0 << "";
-        QTest::newRow("Enter on the reward") << "qwerty" << "oneToWin" << "4 2 Enter Enter" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
-        QTest::newRow("Escape on the reward") << "azerty" << "oneToWin" << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
-        QTest::newRow("Space on the reward, not on what it covers") << "qwerty" << "oneToWin" << "4 2 Enter focus=Command4 Space" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
-        QTest::newRow("after the reward, Enter plays again") << "qwerty" << "oneToWin" << "4 2 Enter Enter Enter" << 42 << 0 << 0 << "noreward;started";
-        QTest::newRow("under no stress the reward leaves Commencer") << "qwerty" << "noStressToWin" << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command2;stopped";
-        QTest::newRow("Enter on Commencer") << "qwerty" << "stopped" << "focus=Command2 Enter" << -1 << 0 << 0 << "started;focus=Command2";
-        QTest::newRow("Enter on Arreter stops") << "qwerty" << "playing" << "focus=Command2 Enter" << -1 << 0 << 0 << "stopped";
-        QTest::newRow("an armed answer on Arreter is answered") << "qwerty" << "playing" << "focus=Command2 4 2 Enter" << 42 << 1 << 0 << "started";
-        QTest::newRow("Enter on Aide opens the help") << "qwerty" << "stopped" << "focus=Command3 Enter" << -1 << 0 << 0 << "help;focus=Command5";
-        QTest::newRow("Escape closes the help") << "qwerty" << "stopped" << "focus=Command3 Enter Esc" << -1 << 0 << 0 << "nohelp;focus=Command3";
-        QTest::newRow("Enter on Fermer closes the help") << "qwerty" << "stopped" << "focus=Command3 Enter Enter" << -1 << 0 << 0 << "nohelp;focus=Command3";
+        QTest::newRow("typed answer") << "qwerty"
+                                      << "playing"
+                                      << "4 2 Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("time-out between digits") << "qwerty"
+                                                 << "playing"
+                                                 << "3x4 2 timeout 6x7 4 2 Enter" << 42 << 1 << 1 << "";
+        QTest::newRow("a digit typed for the old question lights nothing")
+            << "qwerty"
+            << "playing"
+            << "3x4 2 timeout 6x7 Enter" << -1 << 0 << 1 << "";
+        QTest::newRow("double Enter") << "qwerty"
+                                      << "playing"
+                                      << "4 2 Enter Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("Enter after an arrow, then again") << "qwerty"
+                                                          << "playing"
+                                                          << "4 1 Right Enter Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("Enter held, fast repeat")
+            << "qwerty"
+            << "playing"
+            << "4 2 Enter↓ repeat repeat repeat repeat Enter↑" << 42 << 1 << 0 << "";
+        QTest::newRow("Enter held while the next number is typed")
+            << "qwerty"
+            << "playing"
+            << "4 2 Enter↓ repeat 1 2 repeat repeat Enter↑" << 12 << 1 << 0 << "";
+        QTest::newRow("Enter released, then pressed again")
+            << "qwerty"
+            << "playing"
+            << "4 2 Enter↓ repeat Enter↑ 7x6 4 2 Enter" << 42 << 2 << 0 << "";
+        QTest::newRow("AZERTY unshifted row") << "azerty"
+                                              << "playing"
+                                              << "4 2 Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("AZERTY unshifted row, a wrong answer") << "azerty"
+                                                              << "playing"
+                                                              << "1 0 9 Enter" << 109 << 0 << 1 << "";
+        QTest::newRow("keypad, NumLock on") << "qwerty"
+                                            << "playing"
+                                            << "KP4 KP2 Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("keypad arrows, NumLock off") << "qwerty"
+                                                    << "playing"
+                                                    << "KPDown KPRight Enter" << 11 << 0 << 1 << "";
+        QTest::newRow("keypad arrows after a digit do nothing") << "qwerty"
+                                                                << "playing"
+                                                                << "4 KPDown 2 Enter" << 42 << 1 << 0 << "";
+        QTest::newRow("Enter on the reward") << "qwerty"
+                                             << "oneToWin"
+                                             << "4 2 Enter Enter" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+        QTest::newRow("Escape on the reward") << "azerty"
+                                              << "oneToWin"
+                                              << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+        QTest::newRow("Space on the reward, not on what it covers")
+            << "qwerty"
+            << "oneToWin"
+            << "4 2 Enter focus=Command4 Space" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+        QTest::newRow("after the reward, Enter plays again")
+            << "qwerty"
+            << "oneToWin"
+            << "4 2 Enter Enter Enter" << 42 << 0 << 0 << "noreward;started";
+        QTest::newRow("under no stress the reward leaves Commencer")
+            << "qwerty"
+            << "noStressToWin"
+            << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command2;stopped";
+        QTest::newRow("Enter on Commencer") << "qwerty"
+                                            << "stopped"
+                                            << "focus=Command2 Enter" << -1 << 0 << 0 << "started;focus=Command2";
+        QTest::newRow("Enter on Arreter stops") << "qwerty"
+                                                << "playing"
+                                                << "focus=Command2 Enter" << -1 << 0 << 0 << "stopped";
+        QTest::newRow("an armed answer on Arreter is answered")
+            << "qwerty"
+            << "playing"
+            << "focus=Command2 4 2 Enter" << 42 << 1 << 0 << "started";
+        QTest::newRow("Enter on Aide opens the help")
+            << "qwerty"
+            << "stopped"
+            << "focus=Command3 Enter" << -1 << 0 << 0 << "help;focus=Command5";
+        QTest::newRow("Escape closes the help")
+            << "qwerty"
+            << "stopped"
+            << "focus=Command3 Enter Esc" << -1 << 0 << 0 << "nohelp;focus=Command3";
+        QTest::newRow("Enter on Fermer closes the help")
+            << "qwerty"
+            << "stopped"
+            << "focus=Command3 Enter Enter" << -1 << 0 << 0 << "nohelp;focus=Command3";
     }
     void keySequences()
     {
@@ -230,8 +289,8 @@ private slots:
             if (start.endsWith("ToWin"))
                 f.BR = f.MAX.value() - 1;
         }
-        const std::map<QString, Control *> named = {{"Command2", f.Command2}, {"Command3", f.Command3},
-                                                    {"Command4", f.Command4}, {"Command5", f.Command5}};
+        const std::map<QString, Control *> named = {
+            {"Command2", f.Command2}, {"Command3", f.Command3}, {"Command4", f.Command4}, {"Command5", f.Command5}};
         for (const QString &k : keys.split(' ')) {
             bool isDigit = false;
             const int digit = k.toInt(&isDigit);
@@ -246,7 +305,8 @@ private slots:
                 const quint32 codes[10] = {90, 87, 88, 89, 83, 84, 85, 79, 80, 81};
                 game.click(Qt::Key(Qt::Key_0 + d), Qt::KeypadModifier, k.mid(2), codes[d]);
             } else if (k == "KPDown" || k == "KPRight") {
-                game.click(k == "KPDown" ? Qt::Key_Down : Qt::Key_Right, Qt::KeypadModifier, {}, k == "KPDown" ? 88 : 85);
+                game.click(k == "KPDown" ? Qt::Key_Down : Qt::Key_Right, Qt::KeypadModifier, {},
+                           k == "KPDown" ? 88 : 85);
             } else if (k == "Enter") {
                 game.click(Qt::Key_Return, {}, "\r", 36);
             } else if (k == "Enter↓" || k == "Enter↑") {
@@ -261,7 +321,10 @@ private slots:
             } else if (k == "Space") {
                 game.click(Qt::Key_Space, {}, " ", 65);
             } else if (k == "Right" || k == "Left" || k == "Up" || k == "Down") {
-                const Qt::Key arrow = k == "Right" ? Qt::Key_Right : k == "Left" ? Qt::Key_Left : k == "Up" ? Qt::Key_Up : Qt::Key_Down;
+                const Qt::Key arrow = k == "Right" ? Qt::Key_Right
+                    : k == "Left"                  ? Qt::Key_Left
+                    : k == "Up"                    ? Qt::Key_Up
+                                                   : Qt::Key_Down;
                 game.click(arrow, {}, {}, 0);
             } else if (k == "timeout") {
                 f.Label6->setWidth(f.Frame2->Width());
@@ -312,7 +375,8 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        const std::vector<Control *> stops = {f.Command1, f.Command2, f.Check1, f.Check2, f.Command3, &f.Option1(0), f.dummy};
+        const std::vector<Control *> stops = {f.Command1, f.Command2,    f.Check1, f.Check2,
+                                              f.Command3, &f.Option1(0), f.dummy};
         for (size_t k = 0; k < stops.size(); ++k) {
             stops[k]->widget()->setFocus();
             press(stops[k]->widget(), "E" + QString::number(60 + k));
@@ -442,7 +506,8 @@ private slots:
         }
         QCOMPARE(answers, 10);
         QCOMPARE(f.Label7->Caption(), endings[win ? 0 : 1]);
-        QCOMPARE(f.Label1->Caption(), win ? QString("10 bonnes réponses. ") : QString("0 bonne réponse. 10 mauvaises réponses."));
+        QCOMPARE(f.Label1->Caption(),
+                 win ? QString("10 bonnes réponses. ") : QString("0 bonne réponse. 10 mauvaises réponses."));
         QCOMPARE(f.FrPoke->Visible(), win);
         QCOMPARE(f.isLocked(), !win);
         QVERIFY(!f.Timer1->Enabled());

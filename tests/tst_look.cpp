@@ -112,7 +112,8 @@ double meanDifference(const QImage &a, const QImage &b)
             if (qAlpha(p) < 255 || qAlpha(q) < 255)
                 continue;
             ++opaque;
-            sum += (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))) / 765.0;
+            sum +=
+                (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))) / 765.0;
         }
     return opaque ? sum / opaque : 1.0;
 }
@@ -128,7 +129,8 @@ double sharpness(const QImage &image)
         if (qAlpha(p) < 255 || qAlpha(q) < 255)
             return;
         ++pairs;
-        const double d = (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))) / 765.0;
+        const double d =
+            (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))) / 765.0;
         sum += d * d;
     };
     for (int j = 0; j + 1 < x.height(); ++j)
@@ -255,7 +257,9 @@ private slots:
         QTest::newRow("no theme") << QString() << QStringList();
         QTest::newRow("dark palette") << QString() << QStringList{""};
         QTest::newRow("dark palette, Windows style") << QString("Windows") << QStringList{""};
-        QTest::newRow("dark palette for each kind") << QString() << QStringList{"", "QLineEdit", "QLabel", "QCheckBox", "QRadioButton", "QToolButton", "QWidget"};
+        QTest::newRow("dark palette for each kind")
+            << QString()
+            << QStringList{"", "QLineEdit", "QLabel", "QCheckBox", "QRadioButton", "QToolButton", "QWidget"};
     }
 
     void designedColoursWhateverTheDesktop()
@@ -292,15 +296,17 @@ private slots:
         };
         for (const Text &text : texts) {
             const Reading reading = readText(shot, text.area);
-            const QString seen = QStringLiteral("%1: ink %2 on %3, %4:1")
-                                     .arg(text.what, QString::number(reading.ink, 16), QString::number(reading.ground, 16))
-                                     .arg(reading.ratio, 0, 'f', 2);
+            const QString seen =
+                QStringLiteral("%1: ink %2 on %3, %4:1")
+                    .arg(text.what, QString::number(reading.ink, 16), QString::number(reading.ground, 16))
+                    .arg(reading.ratio, 0, 'f', 2);
             // Small text never reaches its full colour: its ink need only be near it.
             QVERIFY2(reading.ground == text.ground && contrast(reading.ink, text.ink) < 1.5, qPrintable(seen));
             QVERIFY2(reading.ratio >= 4.5, qPrintable(seen));
         }
         const int differing = differingPixels(shot, m_reference);
-        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ from the window with no theme").arg(differing)));
+        QVERIFY2(differing == 0,
+                 qPrintable(QStringLiteral("%1 pixels differ from the window with no theme").arg(differing)));
         QCOMPARE(f.Text1->widget()->style()->name().toLower(), ClassicStyle.toLower());
         QCOMPARE(paletteDifference(QApplication::palette(), classicPalette()), QString());
     }
@@ -333,7 +339,8 @@ private slots:
                 for (int k = 0; k <= scale; ++k)
                     seen += QColor(shot.pixel(side.edge + side.inwards * k)).name() + ' ';
                 const QString expected = QString("#000000 ").repeated(scale);
-                QVERIFY2(seen.startsWith(expected) && !seen.endsWith("#000000 "), qPrintable(QString(b.name) + ": " + seen));
+                QVERIFY2(seen.startsWith(expected) && !seen.endsWith("#000000 "),
+                         qPrintable(QString(b.name) + ": " + seen));
             }
         }
     }
@@ -348,10 +355,10 @@ private slots:
             const char *path;
             QSize size;
         } pictures[] = {
-            {":/assets/icon.ico", {32, 32}},         {":/assets/clock.ico", {32, 32}},
-            {":/assets/clock.ico", {16, 16}},        {":/assets/hand.ico", {32, 32}},
-            {":/assets/hand.ico", {16, 16}},         {":/assets/question.ico", {32, 32}},
-            {":/assets/arrows.ico", {32, 32}},       {":/assets/pointer_hand.ico", {32, 32}},
+            {":/assets/icon.ico", {32, 32}},          {":/assets/clock.ico", {32, 32}},
+            {":/assets/clock.ico", {16, 16}},         {":/assets/hand.ico", {32, 32}},
+            {":/assets/hand.ico", {16, 16}},          {":/assets/question.ico", {32, 32}},
+            {":/assets/arrows.ico", {32, 32}},        {":/assets/pointer_hand.ico", {32, 32}},
             {":/assets/pointer_globe.ico", {32, 32}}, {":/assets/reward.gif", {420, 364}},
         };
         for (const auto &picture : pictures)
@@ -385,7 +392,8 @@ private slots:
         QVERIFY2(own < 0.12, qPrintable(QString::number(own)));
         for (const auto &[width, other] : designed)
             if (width != size.width())
-                QVERIFY(own < meanDifference(back, other.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+                QVERIFY(own
+                        < meanDifference(back, other.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
 
     void theWindowShowsItsPicturesAtTheScreensDensity()
@@ -399,8 +407,9 @@ private slots:
             CommandButton *button;
             const char *path;
         } buttons[] = {
-            {f.Command1, ":/assets/hand.ico"},    {f.Command2, ":/assets/clock.ico"}, {f.Command3, ":/assets/question.ico"},
-            {f.Command4, ":/assets/arrows.ico"}, {f.Command6, ":/assets/clock.ico"},
+            {f.Command1, ":/assets/hand.ico"},     {f.Command2, ":/assets/clock.ico"},
+            {f.Command3, ":/assets/question.ico"}, {f.Command4, ":/assets/arrows.ico"},
+            {f.Command6, ":/assets/clock.ico"},
         };
         for (const auto &b : buttons) {
             const QIcon icon = static_cast<QToolButton *>(b.button->widget())->icon();
@@ -412,7 +421,8 @@ private slots:
         QCOMPARE(reward.toImage(), expected(":/assets/reward.gif", {420, 364}));
         QCOMPARE(reward.deviceIndependentSize(), QSizeF(420, 364));
         f.Command3_Click();
-        QCOMPARE(static_cast<QLabel *>(f.Image1->widget())->pixmap().toImage(), expected(":/assets/icon.ico", {32, 32}));
+        QCOMPARE(static_cast<QLabel *>(f.Image1->widget())->pixmap().toImage(),
+                 expected(":/assets/icon.ico", {32, 32}));
 
         // The pointers keep their hotspot on the same spot of the picture.
         const struct
@@ -420,7 +430,8 @@ private slots:
             Label *label;
             const char *path;
             QPoint hotspot;
-        } pointers[] = {{f.Label13, ":/assets/pointer_hand.ico", {10, 1}}, {f.Label15, ":/assets/pointer_globe.ico", {16, 16}}};
+        } pointers[] = {{f.Label13, ":/assets/pointer_hand.ico", {10, 1}},
+                        {f.Label15, ":/assets/pointer_globe.ico", {16, 16}}};
         for (const auto &p : pointers) {
             QVERIFY(p.label->widget()); // a pointer of its own needs a window of its own
             const QCursor cursor = p.label->widget()->cursor();

@@ -62,16 +62,21 @@ private slots:
         QTest::addColumn<QList<int>>("seconds");
         // Unless the previous product gave way, no pair repeats it.
         QTest::newRow("first question, avoiding") << 11 << 0 << 0 << true << R::Nothing << range(2, 9) << range(2, 9);
-        QTest::newRow("first question: no factor 0") << 11 << 0 << 0 << false << R::Nothing << range(0, 9) << range(0, 10);
+        QTest::newRow("first question: no factor 0")
+            << 11 << 0 << 0 << false << R::Nothing << range(0, 9) << range(0, 10);
         QTest::newRow("3 x 4 shown") << 11 << 0 << 12 << false << R::Nothing << range(0, 9) << range(0, 10);
         QTest::newRow("table 11") << 12 << 3 << 12 << false << R::Nothing << range(0, 9) << range(3, 11);
-        QTest::newRow("highest 99 at once: up to 11") << 100 << 0 << 5 << false << R::Nothing << range(0, 9) << range(0, 11);
+        QTest::newRow("highest 99 at once: up to 11")
+            << 100 << 0 << 5 << false << R::Nothing << range(0, 9) << range(0, 11);
         QTest::newRow("one table") << 8 << 7 << 14 << true << R::Nothing << range(2, 9) << QList<int>{7};
-        QTest::newRow("tables 2 to 2, avoiding, 2 x 2 shown") << 3 << 2 << 4 << true << R::Nothing << range(2, 9) << QList<int>{2};
-        QTest::newRow("tables 0 to 0: only the product 0") << 1 << 0 << 0 << false << R::PreviousProduct << range(0, 9) << QList<int>{0};
+        QTest::newRow("tables 2 to 2, avoiding, 2 x 2 shown")
+            << 3 << 2 << 4 << true << R::Nothing << range(2, 9) << QList<int>{2};
+        QTest::newRow("tables 0 to 0: only the product 0")
+            << 1 << 0 << 0 << false << R::PreviousProduct << range(0, 9) << QList<int>{0};
         QTest::newRow("tables 1 to 1, avoiding") << 2 << 1 << 0 << true << R::Bounds << range(0, 9) << QList<int>{1};
         QTest::newRow("highest 1, avoiding") << 2 << 0 << 3 << true << R::Bounds << range(0, 9) << QList<int>{0, 1};
-        QTest::newRow("tables 10 to 10, avoiding") << 11 << 10 << 30 << true << R::Bounds << range(0, 9) << QList<int>{10};
+        QTest::newRow("tables 10 to 10, avoiding")
+            << 11 << 10 << 30 << true << R::Bounds << range(0, 9) << QList<int>{10};
         QTest::newRow("lowest above highest") << 6 << 8 << 0 << true << R::Bounds << range(0, 9) << range(5, 8);
         QTest::newRow("no table: highest -1") << 0 << 0 << 0 << false << R::Bounds << range(0, 9) << QList<int>{0};
         QTest::newRow("negative tables") << -2 << -5 << 0 << false << R::Bounds << range(0, 9) << QList<int>{0};

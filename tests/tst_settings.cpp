@@ -57,7 +57,8 @@ void expectIgnored(const QString &why, const QString &file)
 }
 void expectNotSaved(const QString &why, const QString &key, const QString &file)
 {
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("réglage non enregistré, %1 : \"%2\" (%3)").arg(why, key, file)));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QString("réglage non enregistré, %1 : \"%2\" (%3)").arg(why, key, file)));
 }
 const QString notRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
 const QString tooLarge = QStringLiteral("plus de 64 Kio, trop grand pour des réglages");
@@ -142,8 +143,7 @@ public:
         if (!filler.open(QIODevice::WriteOnly))
             return false;
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) {}
         return true;
     }
     ~FullDisk()
@@ -329,7 +329,10 @@ private slots:
         QCOMPARE(store.ReadSetting("chiffrelune", "data", "zero", "1"), QString("1"));
         // The value is written, and the report says so: the unreadable
         // contents are gone, and none of them comes back as a value.
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("réglage enregistré, le fichier au format incorrect a été remplacé : \"zero\" (%1)").arg(file)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QString("réglage enregistré, le fichier au format incorrect a été remplacé : \"zero\" (%1)")
+                           .arg(file)));
         store.WriteSetting("chiffrelune", "data", "zero", "0");
         store.WriteSetting("chiffrelune", "data", "aide", "0"); // the file is sound now: nothing to report
         QCOMPARE(contents(file), QByteArray("[data]\naide=0\nzero=0\n"));
@@ -377,7 +380,8 @@ private slots:
             QVERIFY(QFile::link(dir.filePath("gone/config/chiffrelune.ini"), user + "/chiffrelune.ini"));
         } else if (obstacle == "read-only folder") {
             QDir().mkpath(user);
-            QVERIFY(QFile::setPermissions(user, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            QVERIFY(
+                QFile::setPermissions(user, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         } else if (!disk.mount(user, "chiffrelune.ini", before)) {
             QSKIP("no file system can be mounted here");
         }
@@ -391,7 +395,8 @@ private slots:
         store.WriteSetting("chiffrelune", "data", "limite", "7");
         // Nothing half-written, nothing left beside it, and the game reads on.
         QCOMPARE(QDir(user).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), present);
-        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"), QString(obstacle == "full disk" ? "5" : "10"));
+        QCOMPARE(store.ReadSetting("chiffrelune", "data", "limite", "10"),
+                 QString(obstacle == "full disk" ? "5" : "10"));
         QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
     }
 
@@ -514,8 +519,9 @@ private slots:
         char events[4096];
         const ssize_t got = ::read(watch, events, sizeof events);
         QVERIFY2(got < 0 && errno == EAGAIN,
-                 got > 0 ? qPrintable(QString("a file was made: %1").arg(reinterpret_cast<inotify_event *>(events)->name))
-                         : "the watch failed");
+                 got > 0
+                     ? qPrintable(QString("a file was made: %1").arg(reinterpret_cast<inotify_event *>(events)->name))
+                     : "the watch failed");
     }
 
     void administratorsDoubtfulValues_data()
@@ -526,41 +532,56 @@ private slots:
         QTest::addColumn<QString>("text3");
         QTest::addColumn<QString>("text4");
         const QString table = "pas un nombre entier de 0 à 11: ", none = "aucune table à demander: ";
-        QTest::newRow("a classroom's file") << QByteArray("[data]\nlimite=9\nlimiteb=2\nzero=1\naide=0\n")
-                                            << QStringList() << "9" << "2";
-        QTest::newRow("not a number") << QByteArray("[data]\nlimite=abc\n")
-                                      << QStringList{table + "[data] limite=abc"} << "abc" << "0";
+        QTest::newRow("a classroom's file")
+            << QByteArray("[data]\nlimite=9\nlimiteb=2\nzero=1\naide=0\n") << QStringList() << "9"
+            << "2";
+        QTest::newRow("not a number") << QByteArray("[data]\nlimite=abc\n") << QStringList{table + "[data] limite=abc"}
+                                      << "abc"
+                                      << "0";
         QTest::newRow("tables out of range")
             << QByteArray("[data]\nlimite=15\nlimiteb=-3\n")
-            << QStringList{table + "[data] limite=15", table + "[data] limiteb=-3"} << "15" << "-3";
-        QTest::newRow("the panel's highest table") << QByteArray("[data]\nlimite=11\nlimiteb=11\n")
-                                                   << QStringList() << "11" << "11";
-        QTest::newRow("one past it") << QByteArray("[data]\nlimiteb=12\n")
-                                     << QStringList{table + "[data] limiteb=12"} << "10" << "12";
-        QTest::newRow("a list") << QByteArray("[data]\nlimiteb=2,3\n")
-                                << QStringList{table + "[data] limiteb=2, 3"} << "10" << "2, 3";
+            << QStringList{table + "[data] limite=15", table + "[data] limiteb=-3"} << "15"
+            << "-3";
+        QTest::newRow("the panel's highest table")
+            << QByteArray("[data]\nlimite=11\nlimiteb=11\n") << QStringList() << "11"
+            << "11";
+        QTest::newRow("one past it") << QByteArray("[data]\nlimiteb=12\n") << QStringList{table + "[data] limiteb=12"}
+                                     << "10"
+                                     << "12";
+        QTest::newRow("a list") << QByteArray("[data]\nlimiteb=2,3\n") << QStringList{table + "[data] limiteb=2, 3"}
+                                << "10"
+                                << "2, 3";
         QTest::newRow("keys outside the section")
             << QByteArray("limite=9\n[autre]\nlimiteb=2\n")
             << QStringList{"hors de la section [data]: limite=9", "hors de la section [data]: [autre] limiteb=2"}
-            << "10" << "0";
+            << "10"
+            << "0";
         QTest::newRow("an unknown key") << QByteArray("[data]\nlimit=9\n")
-                                        << QStringList{"clé inconnue: [data] limit=9"} << "10" << "0";
-        QTest::newRow("a switch neither 0 nor 1") << QByteArray("[data]\nzero=2\naide=oui\n")
-                                                  << QStringList{"ni 0 ni 1: [data] aide=oui", "ni 0 ni 1: [data] zero=2"}
-                                                  << "10" << "0";
+                                        << QStringList{"clé inconnue: [data] limit=9"} << "10"
+                                        << "0";
+        QTest::newRow("a switch neither 0 nor 1")
+            << QByteArray("[data]\nzero=2\naide=oui\n")
+            << QStringList{"ni 0 ni 1: [data] aide=oui", "ni 0 ni 1: [data] zero=2"} << "10"
+            << "0";
         QTest::newRow("bounds reversed") << QByteArray("[data]\nlimite=3\nlimiteb=5\n")
-                                         << QStringList{none + "[data] limite=3 limiteb=5"} << "3" << "5";
-        QTest::newRow("only the avoided factors") << QByteArray("[data]\nlimite=1\nzero=1\n")
-                                                  << QStringList{none + "[data] limite=1 zero=1"} << "1" << "0";
-        QTest::newRow("only 10, avoided by default") << QByteArray("[data]\nlimiteb=10\n")
-                                                     << QStringList{none + "[data] limiteb=10"} << "10" << "10";
-        QTest::newRow("0 and 1 without avoiding them") << QByteArray("[data]\nlimite=1\nzero=0\n")
-                                                       << QStringList() << "1" << "0";
-        QTest::newRow("the record's section") << QByteArray("[carnet]\ndossier=/srv/carnets/%u\nactif=1\n")
-                                              << QStringList() << "10" << "0";
+                                         << QStringList{none + "[data] limite=3 limiteb=5"} << "3"
+                                         << "5";
+        QTest::newRow("only the avoided factors")
+            << QByteArray("[data]\nlimite=1\nzero=1\n") << QStringList{none + "[data] limite=1 zero=1"} << "1"
+            << "0";
+        QTest::newRow("only 10, avoided by default")
+            << QByteArray("[data]\nlimiteb=10\n") << QStringList{none + "[data] limiteb=10"} << "10"
+            << "10";
+        QTest::newRow("0 and 1 without avoiding them")
+            << QByteArray("[data]\nlimite=1\nzero=0\n") << QStringList() << "1"
+            << "0";
+        QTest::newRow("the record's section")
+            << QByteArray("[carnet]\ndossier=/srv/carnets/%u\nactif=1\n") << QStringList() << "10"
+            << "0";
         QTest::newRow("the record's switch as a word")
             << QByteArray("[carnet]\nactif=oui\nsuivi=1\n")
-            << QStringList{"ni 0 ni 1: [carnet] actif=oui", "clé inconnue: [carnet] suivi=1"} << "10" << "0";
+            << QStringList{"ni 0 ni 1: [carnet] actif=oui", "clé inconnue: [carnet] suivi=1"} << "10"
+            << "0";
     }
     void administratorsDoubtfulValues()
     {
@@ -618,16 +639,27 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("read");
         const QString none, without = "-";
-        QTest::newRow("user's file first") << "7" << "5" << "3" << "7";
+        QTest::newRow("user's file first") << "7"
+                                           << "5"
+                                           << "3"
+                                           << "7";
         QTest::newRow("user's file alone") << "7" << none << none << "7";
-        QTest::newRow("first folder next") << none << "5" << "3" << "5";
-        QTest::newRow("first folder, user's file without the key") << without << "5" << "3" << "5";
-        QTest::newRow("second folder last") << without << without << "3" << "3";
-        QTest::newRow("second folder, first missing") << none << none << "3" << "3";
-        QTest::newRow("user's file over the second") << "7" << without << "3" << "7";
+        QTest::newRow("first folder next") << none << "5"
+                                           << "3"
+                                           << "5";
+        QTest::newRow("first folder, user's file without the key") << without << "5"
+                                                                   << "3"
+                                                                   << "5";
+        QTest::newRow("second folder last") << without << without << "3"
+                                            << "3";
+        QTest::newRow("second folder, first missing") << none << none << "3"
+                                                      << "3";
+        QTest::newRow("user's file over the second") << "7" << without << "3"
+                                                     << "7";
         QTest::newRow("nowhere: the default") << without << without << without << "10";
         QTest::newRow("no file: the default") << none << none << none << "10";
-        QTest::newRow("an empty value counts") << "" << "5" << none << "";
+        QTest::newRow("an empty value counts") << ""
+                                               << "5" << none << "";
     }
     void precedence()
     {
@@ -724,7 +756,8 @@ private slots:
         QCOMPARE(contents(system), classroom); // after the options changed
         QCOMPARE(QFileInfo(system).lastModified(), modified);
         QCOMPARE(QFileInfo(dir.filePath("xdg")).isDir(), true);
-        QCOMPARE(QDir(dir.filePath("xdg")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"chiffrelune.ini"});
+        QCOMPARE(QDir(dir.filePath("xdg")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"chiffrelune.ini"});
         if (userWritable)
             QCOMPARE(contents(userFile), QByteArray("[data]\naide=0\nlimite=6\nlimiteb=3\nzero=0\n"));
         else
@@ -784,10 +817,14 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "chiffrelune" << "chiffrelune";
-        QTest::newRow("extension") << "chiffrelune.exe" << "chiffrelune";
-        QTest::newRow("two dots") << "jeu.v2.bin" << "jeu.v2";
-        QTest::newRow("leading dot") << ".cache" << ".cache";
+        QTest::newRow("plain") << "chiffrelune"
+                               << "chiffrelune";
+        QTest::newRow("extension") << "chiffrelune.exe"
+                                   << "chiffrelune";
+        QTest::newRow("two dots") << "jeu.v2.bin"
+                                  << "jeu.v2";
+        QTest::newRow("leading dot") << ".cache"
+                                     << ".cache";
     }
     void applicationName()
     {

@@ -57,13 +57,41 @@ private slots:
         QTest::addColumn<int>("limitebValue");
         QTest::addColumn<int>("check1");
         QTest::addColumn<int>("check2");
-        QTest::newRow("custom") << "7" << "3" << "0" << "0" << "7" << 8 << 3 << 0 << 0;
-        QTest::newRow("greyed boxes") << "5" << "2" << "2" << "2" << "5" << 6 << 2 << 2 << 2;
-        QTest::newRow("texts as they stand") << "7b" << " 3" << "1" << "1" << "7b" << 8 << 3 << 1 << 1;
-        QTest::newRow("unconvertible check values") << "9" << "2" << "yes" << "-1" << "9" << 10 << 2 << 1 << 1;
-        QTest::newRow("check value out of range") << "9" << "2" << "3" << "99999" << "9" << 10 << 2 << 1 << 1;
-        QTest::newRow("huge table saturates") << "99999" << "-99999" << "1" << "1" << "99999" << 32767 << -32768 << 1 << 1;
-        QTest::newRow("no number") << "abc" << "" << "1" << "0" << "abc" << 1 << 0 << 1 << 0;
+        QTest::newRow("custom") << "7"
+                                << "3"
+                                << "0"
+                                << "0"
+                                << "7" << 8 << 3 << 0 << 0;
+        QTest::newRow("greyed boxes") << "5"
+                                      << "2"
+                                      << "2"
+                                      << "2"
+                                      << "5" << 6 << 2 << 2 << 2;
+        QTest::newRow("texts as they stand") << "7b"
+                                             << " 3"
+                                             << "1"
+                                             << "1"
+                                             << "7b" << 8 << 3 << 1 << 1;
+        QTest::newRow("unconvertible check values") << "9"
+                                                    << "2"
+                                                    << "yes"
+                                                    << "-1"
+                                                    << "9" << 10 << 2 << 1 << 1;
+        QTest::newRow("check value out of range") << "9"
+                                                  << "2"
+                                                  << "3"
+                                                  << "99999"
+                                                  << "9" << 10 << 2 << 1 << 1;
+        QTest::newRow("huge table saturates") << "99999"
+                                              << "-99999"
+                                              << "1"
+                                              << "1"
+                                              << "99999" << 32767 << -32768 << 1 << 1;
+        QTest::newRow("no number") << "abc"
+                                   << ""
+                                   << "1"
+                                   << "0"
+                                   << "abc" << 1 << 0 << 1 << 0;
     }
     void startupRestoresTheStore()
     {

@@ -255,7 +255,8 @@ private slots:
         QCOMPARE(bar.left(), 0);
         QCOMPARE(bar.width(), 60 / 15);
         // Seen: the bars stop at the edges of their boxes, though they reach beyond.
-        QVERIFY(f.Label2->geometry().bottom() > inner.bottom() && f.Label6->geometry().bottom() > f.Frame2->widget()->height());
+        QVERIFY(f.Label2->geometry().bottom() > inner.bottom()
+                && f.Label6->geometry().bottom() > f.Frame2->widget()->height());
         f.show();
         const QImage shot = f.grab().toImage();
         auto seen = [&](QWidget *w, QPoint p) { return shot.pixelColor(w->mapTo(&f, p)); };

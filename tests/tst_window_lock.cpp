@@ -30,7 +30,8 @@ public:
     std::optional<quint32> desktop(QWidget *) override { return home; }
     void askDesktop(QWidget *, quint32 desktop) override
     {
-        asked << (desktop == ManagedState::AllDesktops ? QString("every desktop") : "desktop " + QString::number(desktop));
+        asked << (desktop == ManagedState::AllDesktops ? QString("every desktop")
+                                                       : "desktop " + QString::number(desktop));
     }
     void askWindowsShown() override { asked << "windows shown"; }
     void watch(QWidget *, std::function<void(const ManagedState &)>) override { watching = true; }
@@ -40,9 +41,16 @@ public:
 // What a player sees of the game; none of it may move while the lock is held.
 QStringList gameSeen(Form1 &f)
 {
-    return {QString::number(f.BR.value()), QString::number(f.MR.value()), f.Text1->Text(), f.Text2->Text(),
-            f.Label1->Caption(), QString::number(f.Label6->Width()), QString::number(f.Timer1->Enabled()),
-            f.Command2->Caption(), QString::number(f.Fraconf->Visible()), QString::number(f.Command1->Visible()),
+    return {QString::number(f.BR.value()),
+            QString::number(f.MR.value()),
+            f.Text1->Text(),
+            f.Text2->Text(),
+            f.Label1->Caption(),
+            QString::number(f.Label6->Width()),
+            QString::number(f.Timer1->Enabled()),
+            f.Command2->Caption(),
+            QString::number(f.Fraconf->Visible()),
+            QString::number(f.Command1->Visible()),
             QString::number(f.isLocked())};
 }
 
@@ -72,8 +80,7 @@ struct Later
     }
     void runAll()
     {
-        while (runNext()) {
-        }
+        while (runNext()) {}
     }
 };
 
@@ -83,7 +90,8 @@ Q_DECLARE_METATYPE(ManagedState)
 
 namespace {
 
-constexpr ManagedState held = {.above = true, .shaded = false, .desktop = ManagedState::AllDesktops, .desktopShown = false};
+constexpr ManagedState held = {
+    .above = true, .shaded = false, .desktop = ManagedState::AllDesktops, .desktopShown = false};
 
 } // namespace
 
@@ -404,12 +412,12 @@ private slots:
         ManagedState under = held;
         under.covered = true;
         stackers[0]->managedStateChanged(under);
-        while (clock.monotonic < 30 && later.runNext()) {
-        }
+        while (clock.monotonic < 30 && later.runNext()) {}
         QVERIFY(clock.monotonic >= 30);
         for (int i = 0; i < 2; ++i) {
             // Half a second, then a second, then four at most between raises.
-            const qsizetype raises = std::count_if(raisedAt[i].begin(), raisedAt[i].end(), [](double t) { return t < 30; });
+            const qsizetype raises =
+                std::count_if(raisedAt[i].begin(), raisedAt[i].end(), [](double t) { return t < 30; });
             QVERIFY2(raises <= 16, qPrintable(QString::number(raises)));
             QVERIFY2(raisedAt[i].back() > 24, "still insisting at the end");
         }
@@ -435,12 +443,18 @@ private slots:
         QTest::addColumn<QByteArray>("platform");
         QTest::addColumn<bool>("warn");
         QTest::newRow("X session") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray() << false;
-        QTest::newRow("Wayland with XWayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray() << QByteArray("xcb") << false;
-        QTest::newRow("Wayland alone") << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArray() << true;
-        QTest::newRow("user chose Wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland") << QByteArray() << true;
-        QTest::newRow("user chose wayland-egl") << QByteArray("wayland-0") << QByteArray() << QByteArray("wayland-egl") << QByteArray() << true;
-        QTest::newRow("user chose xcb") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb") << QByteArray() << false;
-        QTest::newRow("user chose offscreen") << QByteArray("wayland-0") << QByteArray() << QByteArray("offscreen") << QByteArray() << false;
+        QTest::newRow("Wayland with XWayland")
+            << QByteArray("wayland-0") << QByteArray(":0") << QByteArray() << QByteArray("xcb") << false;
+        QTest::newRow("Wayland alone") << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArray()
+                                       << true;
+        QTest::newRow("user chose Wayland")
+            << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland") << QByteArray() << true;
+        QTest::newRow("user chose wayland-egl")
+            << QByteArray("wayland-0") << QByteArray() << QByteArray("wayland-egl") << QByteArray() << true;
+        QTest::newRow("user chose xcb") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb")
+                                        << QByteArray() << false;
+        QTest::newRow("user chose offscreen")
+            << QByteArray("wayland-0") << QByteArray() << QByteArray("offscreen") << QByteArray() << false;
         QTest::newRow("no display at all") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << false;
     }
     void platformChoice()
@@ -476,7 +490,8 @@ private slots:
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
 
         setEnvironment("wayland-1", std::nullopt, std::nullopt);
-        QTest::ignoreMessage(QtWarningMsg, "sur ce bureau (Wayland), la fenêtre ne peut pas rester au-dessus des autres fenêtres");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "sur ce bureau (Wayland), la fenêtre ne peut pas rester au-dessus des autres fenêtres");
         QVERIFY(!requestPlatformBeforeStart());
         QVERIFY(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
 

@@ -48,7 +48,8 @@ class CellAccessible : public ctl::LabelAccessible, public Ours
 {
 public:
     CellAccessible(ctl::Label *cell, ScreenReaderView *view)
-        : ctl::LabelAccessible(cell, QAccessible::Button), m_view(view) {}
+        : ctl::LabelAccessible(cell, QAccessible::Button), m_view(view)
+    {}
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -58,17 +59,19 @@ public:
     }
     // "Press" for Qt's clients, "click" as other toolkits' push buttons name it.
     QStringList actionNames() const override { return {pressAction(), QStringLiteral("click")}; }
-    QString localizedActionDescription(const QString &) const override
-    {
-        return QStringLiteral("Répondre ce nombre");
-    }
+    QString localizedActionDescription(const QString &) const override { return QStringLiteral("Répondre ce nombre"); }
     void doAction(const QString &action) override
     {
         if (action == pressAction() || action == QLatin1String("click")) {
             // The answer's pause must not hold the caller's reply.
             QPointer<ctl::Label> cell = label();
             QMetaObject::invokeMethod(
-                m_view, [view = m_view, cell] { if (view && cell) view->press(cell); }, Qt::QueuedConnection);
+                m_view,
+                [view = m_view, cell] {
+                    if (view && cell)
+                        view->press(cell);
+                },
+                Qt::QueuedConnection);
         }
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
@@ -91,7 +94,8 @@ class GaugeAccessible : public QAccessibleWidget, public Ours
 {
 public:
     GaugeAccessible(QWidget *gauge, std::function<QString()> value)
-        : QAccessibleWidget(gauge, QAccessible::ProgressBar), m_value(std::move(value)) {}
+        : QAccessibleWidget(gauge, QAccessible::ProgressBar), m_value(std::move(value))
+    {}
 
     // The bar inside is the value, not a child of its own.
     int childCount() const override { return 0; }
@@ -115,7 +119,8 @@ class MessageAccessible : public QAccessibleWidget, public Ours
 {
 public:
     MessageAccessible(QWidget *frame, QAccessible::Role role, std::function<QString()> name)
-        : QAccessibleWidget(frame, role), m_name(std::move(name)) {}
+        : QAccessibleWidget(frame, role), m_name(std::move(name))
+    {}
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
@@ -130,7 +135,8 @@ private:
 class WindowAccessible : public QAccessibleWidget, public Ours
 {
 public:
-    WindowAccessible(Form1 *form, ScreenReaderView *view) : QAccessibleWidget(form, QAccessible::Window), m_view(view) {}
+    WindowAccessible(Form1 *form, ScreenReaderView *view) : QAccessibleWidget(form, QAccessible::Window), m_view(view)
+    {}
 
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
@@ -182,13 +188,10 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     const auto it = described().constFind(widget);
     if (it != described().constEnd()) {
         switch (it->kind) {
-        case Kind::Gauge:
-            return new GaugeAccessible(widget, it->text);
-        case Kind::Message:
-            return new MessageAccessible(widget, it->role, it->text);
+        case Kind::Gauge: return new GaugeAccessible(widget, it->text);
+        case Kind::Message: return new MessageAccessible(widget, it->role, it->text);
         case Kind::Window:
-        case Kind::Grid:
-            break;
+        case Kind::Grid: break;
         }
     }
     return nullptr;
@@ -329,8 +332,7 @@ int ScreenReaderView::timeUsed() const
 std::vector<QObject *> ScreenReaderView::readingOrder(const std::vector<QObject *> &children) const
 {
     const auto [left, right] = factorsAsDrawn();
-    const QObject *question[] = {left->widget(), m_form.Label5(0).widget(), right->widget(),
-                                 m_form.Label5(1).widget()};
+    const QObject *question[] = {left->widget(), m_form.Label5(0).widget(), right->widget(), m_form.Label5(1).widget()};
     auto rank = [&](const QObject *o) {
         const auto it = std::find(std::begin(question), std::end(question), o);
         return int(it - std::begin(question));
@@ -381,12 +383,13 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
         m_correcting = correction;
         if (correction) {
             const bool timeOut = f.Label6->Width() > f.Frame2->Width();
-            m_verdicts << (timeOut ? QStringLiteral("Temps écoulé ! ") : QString()) + QStringLiteral("C'est pas ça !!! ")
-                    + spoken(f.Label7->Caption());
+            m_verdicts << (timeOut ? QStringLiteral("Temps écoulé ! ") : QString())
+                    + QStringLiteral("C'est pas ça !!! ") + spoken(f.Label7->Caption());
         } else {
             m_verdicts << spoken(f.Label7->Caption());
             if (f.FrPoke->Visible())
-                m_verdicts << QStringLiteral("Pour rejouer, appuie sur Entrée : l'image se ferme, puis encore sur Entrée pour recommencer.");
+                m_verdicts << QStringLiteral(
+                    "Pour rejouer, appuie sur Entrée : l'image se ferme, puis encore sur Entrée pour recommencer.");
             announceSoon();
         }
     } else if (watched == f.FraR->widget() && event->type() == QEvent::Hide) {

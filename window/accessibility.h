@@ -26,7 +26,7 @@ class QWidget;
 namespace ctl {
 class Label;
 class TextBox;
-}
+} // namespace ctl
 
 // The interfaces of the window's controls for assistive tools; call it before
 // the window is made, so that Qt caches none of its own for them.

@@ -43,18 +43,16 @@ void holdDuringStart(QtMsgType type, const QMessageLogContext &context, const QS
     // Qt writes a message sent from within a handler without its category: this one is handed on as Qt would.
     if (lcWindow().isCriticalEnabled()) {
         const QMessageLogContext report(nullptr, 0, nullptr, lcWindow().categoryName());
-        handlerBeforeStart(QtCriticalMsg, report,
-                           QStringLiteral("la fenêtre ne peut pas s'ouvrir : aucun affichage accessible (%1)").arg(where));
+        handlerBeforeStart(
+            QtCriticalMsg, report,
+            QStringLiteral("la fenêtre ne peut pas s'ouvrir : aucun affichage accessible (%1)").arg(where));
     }
     std::fflush(stderr);
     std::_Exit(1); // the application is half made: no destructor may run
 }
 } // namespace
 
-PlatformStart::PlatformStart()
-{
-    handlerBeforeStart = qInstallMessageHandler(holdDuringStart);
-}
+PlatformStart::PlatformStart() { handlerBeforeStart = qInstallMessageHandler(holdDuringStart); }
 
 void PlatformStart::done()
 {

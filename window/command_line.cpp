@@ -14,10 +14,7 @@ namespace CommandLine {
 
 namespace {
 
-void print(std::FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
+void print(std::FILE *stream, const QString &text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
 QString version()
 {
@@ -32,16 +29,27 @@ QString version()
 // with one dash or two, their value after a blank or an "=".
 bool isQtOption(const QString &name, bool &takesValue)
 {
-    static const QStringList withValue = {
-        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
-        QStringLiteral("qwindowtitle"), QStringLiteral("session"), QStringLiteral("style"),
-        QStringLiteral("stylesheet"), QStringLiteral("display"), QStringLiteral("geometry"),
-        QStringLiteral("name"), QStringLiteral("title"), QStringLiteral("visual"),
-        QStringLiteral("ncols"), QStringLiteral("cmap"), QStringLiteral("qmljsdebugger")};
+    static const QStringList withValue = {QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("style"),
+                                          QStringLiteral("stylesheet"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("visual"),
+                                          QStringLiteral("ncols"),
+                                          QStringLiteral("cmap"),
+                                          QStringLiteral("qmljsdebugger")};
     static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                                      QStringLiteral("nograb"), QStringLiteral("dograb"),
-                                      QStringLiteral("sync"), QStringLiteral("testability")};
+                                      QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                      QStringLiteral("sync"),    QStringLiteral("testability")};
     QString bare = name.mid(name.startsWith(QLatin1String("--")) ? 2 : 1);
     const bool inlineValue = bare.contains(QLatin1Char('='));
     bare = bare.section(QLatin1Char('='), 0, 0);
@@ -55,8 +63,8 @@ bool isQtOption(const QString &name, bool &takesValue)
 
 const Option *find(const std::vector<Option> &options, const QString &name)
 {
-    const auto it = std::find_if(options.begin(), options.end(),
-                                 [&](const Option &option) { return option.names.contains(name); });
+    const auto it =
+        std::find_if(options.begin(), options.end(), [&](const Option &option) { return option.names.contains(name); });
     return it == options.end() ? nullptr : &*it;
 }
 
@@ -75,22 +83,29 @@ int usageError(const QString &program, const std::vector<Option> &options, const
 const std::vector<Option> &options()
 {
     static const std::vector<Option> table = {
-        {{QStringLiteral("-h"), QStringLiteral("--help")}, {}, QStringLiteral("affiche cette aide et quitte"),
+        {{QStringLiteral("-h"), QStringLiteral("--help")},
+         {},
+         QStringLiteral("affiche cette aide et quitte"),
          [](const QStringList &) {
              print(stdout, usage(s_program, options()));
              return std::optional(0);
          }},
-        {{QStringLiteral("--version")}, {}, QStringLiteral("affiche la version et quitte"),
+        {{QStringLiteral("--version")},
+         {},
+         QStringLiteral("affiche la version et quitte"),
          [](const QStringList &) {
              print(stdout, version());
              return std::optional(0);
          }},
         // The carnet's own command reads these once the line is known to be sound.
-        {{QStringLiteral("--carnet")}, QStringLiteral("[CHEMIN…]"),
+        {{QStringLiteral("--carnet")},
+         QStringLiteral("[CHEMIN…]"),
          QStringLiteral("ouvre le carnet de progrès : le sien, ou ceux des fichiers et dossiers donnés (une classe)"),
          [](const QStringList &) { return std::optional<int>(); }},
-        {{QStringLiteral("--csv")}, QStringLiteral("FICHIER"),
-         QStringLiteral("avec --carnet : écrit les réponses en CSV dans FICHIER (- pour la sortie standard), sans fenêtre"),
+        {{QStringLiteral("--csv")},
+         QStringLiteral("FICHIER"),
+         QStringLiteral(
+             "avec --carnet : écrit les réponses en CSV dans FICHIER (- pour la sortie standard), sans fenêtre"),
          [](const QStringList &) { return std::optional<int>(); }},
     };
     return table;
@@ -150,8 +165,9 @@ std::optional<int> run(const QStringList &arguments, const std::vector<Option> &
                 given.back().values += argument.section(QLatin1Char('='), 1);
             } else if (!option->value.isEmpty() && !takesList(*option)) {
                 if (i + 1 == arguments.size())
-                    return usageError(program, options,
-                                      QStringLiteral("l'option « %1 » demande une valeur, %2").arg(name, option->value));
+                    return usageError(
+                        program, options,
+                        QStringLiteral("l'option « %1 » demande une valeur, %2").arg(name, option->value));
                 given.back().values += arguments[++i];
             }
             continue;

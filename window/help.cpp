@@ -21,15 +21,12 @@ void Form1::Command3_Click()
     Image1->setPicture(windowIcon().pixmap(32, 32));
 }
 
-void Form1::Command5_Click()
-{
-    FRAAP->setVisible(false);
-}
+void Form1::Command5_Click() { FRAAP->setVisible(false); }
 
 void Form1::Label13_Click()
 {
-    const QString subject = appName() + " V" + QString::number(Major) + "." + QString::number(Minor) + "."
-        + QString::number(Revision);
+    const QString subject =
+        appName() + " V" + QString::number(Major) + "." + QString::number(Minor) + "." + QString::number(Revision);
     QUrlQuery query;
     // QUrlQuery reads "%41" as an escape: a '%' of the name is a character.
     query.addQueryItem(QStringLiteral("subject"), QString(subject).replace(u'%', QLatin1String("%25")));
@@ -38,7 +35,4 @@ void Form1::Label13_Click()
     m_services.links->open(target);
 }
 
-void Form1::Label15_Click()
-{
-    m_services.links->open(QUrl(authorWeb() + "/"));
-}
+void Form1::Label15_Click() { m_services.links->open(QUrl(authorWeb() + "/")); }

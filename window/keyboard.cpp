@@ -55,10 +55,8 @@ bool isArrow(const QKeyEvent *key)
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        return plainKey(key);
-    default:
-        return false;
+    case Qt::Key_Down: return plainKey(key);
+    default: return false;
     }
 }
 
@@ -95,12 +93,9 @@ void KeyboardPlay::install()
 bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return keyPress(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
-    case QEvent::KeyRelease:
-        return keyRelease(static_cast<QKeyEvent *>(event));
-    case QEvent::InputMethod:
-        return watched == m_form.dummy->widget(); // the focus box takes no text
+    case QEvent::KeyPress: return keyPress(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+    case QEvent::KeyRelease: return keyRelease(static_cast<QKeyEvent *>(event));
+    case QEvent::InputMethod: return watched == m_form.dummy->widget(); // the focus box takes no text
     case QEvent::Show:
     case QEvent::Hide:
         if (watched == &m_form) {
@@ -114,12 +109,12 @@ bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == m_form.FRAAP->widget()) {
             const QWidget *focus = m_form.focusWidget();
             if (event->type() == QEvent::Show || !focus || !canBeSeen(focus))
-                focusFirstSeen(event->type() == QEvent::Hide ? std::initializer_list<QWidget *>{m_form.Command3->widget()}
-                                                             : std::initializer_list<QWidget *>{});
+                focusFirstSeen(event->type() == QEvent::Hide
+                                   ? std::initializer_list<QWidget *>{m_form.Command3->widget()}
+                                   : std::initializer_list<QWidget *>{});
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -218,8 +213,8 @@ bool KeyboardPlay::enterIsNew(const QKeyEvent *key)
 {
     // X11 sends a held key's repeats as a release and a press, both at the
     // time of the repeat; Qt flags them only when the press is already queued.
-    const bool repeat = key->isAutoRepeat() || m_enterDown
-        || (key->timestamp() != 0 && key->timestamp() == m_enterReleasedAt);
+    const bool repeat =
+        key->isAutoRepeat() || m_enterDown || (key->timestamp() != 0 && key->timestamp() == m_enterReleasedAt);
     m_enterDown = true;
     return !repeat;
 }

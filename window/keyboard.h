@@ -66,8 +66,8 @@ private:
 
     Form1 &m_form;
     QString m_digits;
-    int m_last = 0;      // the cell the arrows move from when none is highlighted
-    int m_armed = -1;    // the cell the keys lit for the question shown
+    int m_last = 0;   // the cell the arrows move from when none is highlighted
+    int m_armed = -1; // the cell the keys lit for the question shown
     bool m_judging = false;
     StaleInput::Moment m_changedAt;
     bool m_enterDown = false;

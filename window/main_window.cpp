@@ -25,8 +25,7 @@ OleColor windowText() { return systemColour(SystemColour::WindowText); }
 } // namespace
 
 Form1::Form1(const Services &services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_services(services), m_surface(this)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_services(services), m_surface(this)
 {
     // Before any control is made: the design's colours, whatever the desktop's theme.
     useClassicLook(this);
@@ -86,8 +85,9 @@ void Form1::buildControls()
     buildConfigurationPanel();
     buildHelpPanel();
 
-    for (Surface *surface : {form, FRAAP->surface(), FraR->surface(), FrPoke->surface(), Fraconf->surface(), Frame3->surface(),
-                             Frame2->surface(), Picture1->surface(), Picture2->surface(), Frame1->surface()})
+    for (Surface *surface :
+         {form, FRAAP->surface(), FraR->surface(), FrPoke->surface(), Fraconf->surface(), Frame3->surface(),
+          Frame2->surface(), Picture1->surface(), Picture2->surface(), Frame1->surface()})
         surface->restack();
 }
 
@@ -171,7 +171,8 @@ void Form1::connectHandlers()
 {
     R.wire([this](qint16 i, Label &cell) {
         connect(&cell, &Control::Click, this, [this, i] { R_Click(i); });
-        connect(&cell, &Control::MouseMove, this, [this, i](int b, int s, float x, float y) { R_MouseMove(i, b, s, x, y); });
+        connect(&cell, &Control::MouseMove, this,
+                [this, i](int b, int s, float x, float y) { R_MouseMove(i, b, s, x, y); });
     });
     Option1.wire([this](qint16 i, OptionButton &option) {
         connect(&option, &Control::Click, this, [this, i] { Option1_Click(i); });
@@ -211,14 +212,16 @@ void Form1::setTabOrder()
 std::vector<Form1::Entry> Form1::controls() const
 {
     std::vector<Entry> all = {
-        {"FRAAP", FRAAP}, {"FraR", FraR}, {"FrPoke", FrPoke}, {"dummy", dummy}, {"Fraconf", Fraconf},
-        {"Command2", Command2}, {"Frame2", Frame2}, {"Command1", Command1}, {"Picture2", Picture2},
-        {"Picture1", Picture1}, {"Text2", Text2}, {"Text1", Text1}, {"Command3", Command3}, {"Frame1", Frame1},
-        {"Label1", Label1}, {"Label7", Label7}, {"Image2", Image2}, {"Label6", Label6}, {"Label3", Label3},
-        {"Label2", Label2}, {"Frame3", Frame3}, {"Command4", Command4}, {"Check2", Check2}, {"Text3", Text3},
-        {"Text4", Text4}, {"Check1", Check1}, {"Label9", Label9}, {"Label8", Label8}, {"Label4", Label4},
-        {"Command6", Command6}, {"Text5", Text5}, {"Text6", Text6}, {"Check4", Check4}, {"Check3", Check3},
-        {"Command5", Command5}, {"Image1", Image1}, {"Label13", Label13}, {"Label15", Label15}, {"Label11", Label11},
+        {"FRAAP", FRAAP},       {"FraR", FraR},         {"FrPoke", FrPoke},     {"dummy", dummy},
+        {"Fraconf", Fraconf},   {"Command2", Command2}, {"Frame2", Frame2},     {"Command1", Command1},
+        {"Picture2", Picture2}, {"Picture1", Picture1}, {"Text2", Text2},       {"Text1", Text1},
+        {"Command3", Command3}, {"Frame1", Frame1},     {"Label1", Label1},     {"Label7", Label7},
+        {"Image2", Image2},     {"Label6", Label6},     {"Label3", Label3},     {"Label2", Label2},
+        {"Frame3", Frame3},     {"Command4", Command4}, {"Check2", Check2},     {"Text3", Text3},
+        {"Text4", Text4},       {"Check1", Check1},     {"Label9", Label9},     {"Label8", Label8},
+        {"Label4", Label4},     {"Command6", Command6}, {"Text5", Text5},       {"Text6", Text6},
+        {"Check4", Check4},     {"Check3", Check3},     {"Command5", Command5}, {"Image1", Image1},
+        {"Label13", Label13},   {"Label15", Label15},   {"Label11", Label11},
     };
     auto addArray = [&all](const char *name, const auto &array) {
         array.forEach([&](qint16 i, auto &element) {

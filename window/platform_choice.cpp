@@ -19,7 +19,8 @@ PlatformChoice choosePlatform(const QByteArray &waylandDisplay, const QByteArray
 
 bool requestPlatformBeforeStart()
 {
-    const PlatformChoice choice = choosePlatform(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
+    const PlatformChoice choice =
+        choosePlatform(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
     if (choice.warn)
         qCWarning(lcLock, "sur ce bureau (Wayland), la fenêtre ne peut pas rester au-dessus des autres fenêtres");
     if (choice.platform.isEmpty())

@@ -8,11 +8,11 @@
 #include "window/main_window.h"
 
 WindowLayers::WindowLayers(Form1 &form)
-    : m_keyboard(std::make_unique<KeyboardPlay>(form)),
-      m_screenReader(std::make_unique<ScreenReaderView>(form))
+    : m_keyboard(std::make_unique<KeyboardPlay>(form)), m_screenReader(std::make_unique<ScreenReaderView>(form))
 {
     m_keyboard->install();
-    QObject::connect(m_keyboard.get(), &KeyboardPlay::cellLit, m_screenReader.get(), &ScreenReaderView::cellHighlighted);
+    QObject::connect(m_keyboard.get(), &KeyboardPlay::cellLit, m_screenReader.get(),
+                     &ScreenReaderView::cellHighlighted);
 }
 
 WindowLayers::~WindowLayers() = default;

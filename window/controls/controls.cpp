@@ -42,10 +42,22 @@ public:
     Hooked(Control *owner, QWidget *parent) : Base(parent), m_owner(owner) {}
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override { hook(event, [&] { Base::mousePressEvent(event); }); }
-    void mouseReleaseEvent(QMouseEvent *event) override { hook(event, [&] { Base::mouseReleaseEvent(event); }); }
-    void mouseMoveEvent(QMouseEvent *event) override { hook(event, [&] { Base::mouseMoveEvent(event); }); }
-    void mouseDoubleClickEvent(QMouseEvent *event) override { hook(event, [&] { Base::mouseDoubleClickEvent(event); }); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        hook(event, [&] { Base::mousePressEvent(event); });
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        hook(event, [&] { Base::mouseReleaseEvent(event); });
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        hook(event, [&] { Base::mouseMoveEvent(event); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        hook(event, [&] { Base::mouseDoubleClickEvent(event); });
+    }
     void paintEvent(QPaintEvent *event) override
     {
         Base::paintEvent(event);
@@ -83,10 +95,8 @@ public:
         case PM_IndicatorWidth:
         case PM_IndicatorHeight:
         case PM_ExclusiveIndicatorWidth:
-        case PM_ExclusiveIndicatorHeight:
-            return 13;
-        default:
-            return QProxyStyle::pixelMetric(metric, option, widget);
+        case PM_ExclusiveIndicatorHeight: return 13;
+        default: return QProxyStyle::pixelMetric(metric, option, widget);
         }
     }
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
@@ -194,14 +204,10 @@ OleColor systemColour(SystemColour role)
 {
     const QPalette palette = QApplication::palette();
     switch (role) {
-    case SystemColour::ButtonFace:
-        return fromQColor(palette.color(QPalette::Button));
-    case SystemColour::ButtonText:
-        return fromQColor(palette.color(QPalette::ButtonText));
-    case SystemColour::WindowBackground:
-        return fromQColor(palette.color(QPalette::Base));
-    case SystemColour::WindowText:
-        return fromQColor(palette.color(QPalette::Text));
+    case SystemColour::ButtonFace: return fromQColor(palette.color(QPalette::Button));
+    case SystemColour::ButtonText: return fromQColor(palette.color(QPalette::ButtonText));
+    case SystemColour::WindowBackground: return fromQColor(palette.color(QPalette::Base));
+    case SystemColour::WindowText: return fromQColor(palette.color(QPalette::Text));
     case SystemColour::ActiveBorder:
         return 0xB4B4B4; // the desktop offers no such role; a light grey like the classic one
     }
@@ -240,9 +246,9 @@ QButtonGroup *Surface::optionGroup()
 }
 
 Control::Control(QWidget *widget, Surface *container, const Design &design)
-    : QObject(container->client()), m_widget(nullptr), m_container(container), m_design(design),
-      m_left(design.left), m_top(design.top), m_width(design.width), m_height(design.height),
-      m_tabIndex(design.tabIndex), m_visible(design.visible)
+    : QObject(container->client()), m_widget(nullptr), m_container(container), m_design(design), m_left(design.left),
+      m_top(design.top), m_width(design.width), m_height(design.height), m_tabIndex(design.tabIndex),
+      m_visible(design.visible)
 {
     container->adopt(this);
     if (widget)
@@ -274,8 +280,8 @@ void Control::applyCursor()
     // The platform takes the hotspot in the pixmap's own pixels.
     const bool hand = m_design.cursor.contains(QLatin1String("hand"));
     const qreal scale = pointer.devicePixelRatio();
-    m_widget->setCursor(QCursor(pointer, hand ? int(10 * scale) : pointer.width() / 2,
-                                hand ? int(1 * scale) : pointer.height() / 2));
+    m_widget->setCursor(
+        QCursor(pointer, hand ? int(10 * scale) : pointer.width() / 2, hand ? int(1 * scale) : pointer.height() / 2));
 }
 
 bool Control::eventFilter(QObject *watched, QEvent *event)
@@ -388,11 +394,8 @@ void Control::deliverMouse(QMouseEvent *event)
             emit Click();
         break;
     }
-    case QEvent::MouseMove:
-        emit MouseMove(mouseButton(event->buttons()), shift, x, y);
-        break;
-    default:
-        break;
+    case QEvent::MouseMove: emit MouseMove(mouseButton(event->buttons()), shift, x, y); break;
+    default: break;
     }
 }
 
@@ -530,8 +533,8 @@ Frame::Frame(Surface *container, const Design &design)
 // ---- PictureBox
 
 PictureBox::PictureBox(Surface *container, const Design &design)
-    : Control(new Hooked<QWidget>(this, container->client()), container, design),
-      m_client(new QWidget(m_widget)), m_surface(m_client)
+    : Control(new Hooked<QWidget>(this, container->client()), container, design), m_client(new QWidget(m_widget)),
+      m_surface(m_client)
 {
     // The border is outside the inner area: children are placed and clipped inside it.
     m_widget->setAutoFillBackground(true);
@@ -596,12 +599,9 @@ QCheckBox *CheckBox::box() const { return static_cast<QCheckBox *>(m_widget); }
 int CheckBox::Value() const
 {
     switch (box()->checkState()) {
-    case Qt::Unchecked:
-        return 0;
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
     }
     return 0;
 }
@@ -684,15 +684,11 @@ bool Image::eventFilter(QObject *watched, QEvent *event)
     return Control::eventFilter(watched, event);
 }
 
-bool Image::hasPicture() const
-{
-    return !static_cast<QLabel *>(m_widget)->pixmap().isNull();
-}
+bool Image::hasPicture() const { return !static_cast<QLabel *>(m_widget)->pixmap().isNull(); }
 
 // ---- Timer
 
-Timer::Timer(QObject *parent, int interval, bool enabled)
-    : QObject(parent), m_interval(interval), m_enabled(enabled)
+Timer::Timer(QObject *parent, int interval, bool enabled) : QObject(parent), m_interval(interval), m_enabled(enabled)
 {
     connect(&m_timer, &QTimer::timeout, this, &Timer::Tick);
     apply();

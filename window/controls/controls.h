@@ -350,8 +350,8 @@ public:
         auto it = m_elements.find(index);
         if (it == m_elements.end())
             throw RuntimeError(RuntimeError::NoSuchElement,
-                               std::string("élément de groupe de contrôles inexistant : ") + m_name
-                                   + "(" + std::to_string(index) + ")");
+                               std::string("élément de groupe de contrôles inexistant : ") + m_name + "("
+                                   + std::to_string(index) + ")");
         return *it->second;
     }
     bool exists(qint16 index) const { return m_elements.count(index) != 0; }

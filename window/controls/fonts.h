@@ -18,7 +18,4 @@ inline ctl::FontSpec arial(double points, bool bold = false, bool underline = fa
     return {ArialFace, points, bold, underline};
 }
 
-inline ctl::FontSpec sansSerif(double points)
-{
-    return {SansSerifFace, points, false, false};
-}
+inline ctl::FontSpec sansSerif(double points) { return {SansSerifFace, points, false, false}; }

@@ -11,8 +11,7 @@ namespace ctl {
 
 LabelAccessible::LabelAccessible(Label *label, QAccessible::Role role)
     : QAccessibleWidget(label->widget(), role), m_label(label)
-{
-}
+{}
 
 QString LabelAccessible::text(QAccessible::Text t) const
 {
