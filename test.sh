@@ -9,6 +9,8 @@
 source "$(dirname "$0")/scripts/setup.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 jobs=$(nproc)
+# The sources as clang-format (.clang-format) leaves them.
+bash "$ROOT/scripts/check-format.sh"
 
 build_in build -DCHIFFRELUNE_WERROR=ON
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$jobs"
