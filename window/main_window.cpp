@@ -9,6 +9,7 @@
 #include "window/help_texts.h"
 #include "window/controls/look.h"
 #include "game/stale_input.h"
+#include "window/caret_blink.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -38,6 +39,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     buildControls();
     connectHandlers();
     m_staleInput = new StaleInput(*this, *m_services.clock);
+    new CaretBlink(*this);
     // The links are reached with Tab; a click on one gives it no focus.
     for (Label *link : {Label13, Label15})
         link->setFocusPolicy(Qt::TabFocus);

@@ -20,7 +20,6 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleFactory>
-#include <QStyleHints>
 #include <QToolButton>
 
 #include <cmath>
@@ -117,20 +116,6 @@ QStyle *compactIndicators()
     return style;
 }
 
-// A caret blinks only where it can be seen: in a box placed outside the
-// window, or under a frame, it would wake the program twice a second for
-// nothing. Qt's one knob for the blink is the application's flash time, so it
-// is 0 while no part of the text box with the focus can be seen.
-void updateCaretBlink()
-{
-    static int desktopFlashTime = -1;
-    QStyleHints *hints = QGuiApplication::styleHints();
-    if (desktopFlashTime < 0)
-        desktopFlashTime = hints->cursorFlashTime();
-    const auto *edit = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
-    const bool unseen = edit && edit->visibleRegion().isEmpty();
-    hints->setCursorFlashTime(unseen ? 0 : desktopFlashTime);
-}
 
 int toPixels(Twips twips) { return int(std::lround(twips / TwipsPerPixel)); }
 
@@ -301,11 +286,7 @@ QRect Control::geometry() const
     return QRect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void Control::applyGeometry()
-{
-    m_widget->setGeometry(geometry());
-    updateCaretBlink();
-}
+void Control::applyGeometry() { m_widget->setGeometry(geometry()); }
 
 QFont Control::makeFont(const FontSpec &wanted)
 {
@@ -366,7 +347,6 @@ void Control::setVisible(bool visible)
     if (visible != Visible()) {
         m_visible = visible;
         m_widget->setVisible(visible);
-        updateCaretBlink();
     }
 }
 
@@ -509,8 +489,6 @@ TextBox::TextBox(Surface *container, const Design &design)
     // Qt raises it at once and only for a different text, from typing and
     // from the program alike.
     connect(e, &QLineEdit::textChanged, this, &TextBox::Change);
-    static const QMetaObject::Connection watchFocus =
-        connect(qApp, &QApplication::focusChanged, qApp, [] { updateCaretBlink(); });
 }
 
 QLineEdit *TextBox::edit() const { return static_cast<QLineEdit *>(m_widget); }
