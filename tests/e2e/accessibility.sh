@@ -16,28 +16,9 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2" accessibility
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
-py=/usr/bin/python3
-for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher "$py"; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-"$py" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+need_accessibility_tools
 start_desktop icewm
-
-# --- a session bus and the accessibility bus of our own ----------------------
-
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/session-bus
-dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$out/dbus.log" 2>&1 &
-extra_pids+=($!)
-bus_up() { [ -S "$work/session-bus" ]; }
-poll 5 bus_up || skip "no session bus starts here (see $out/dbus.log)"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/at-spi.log" 2>&1 &
-launcher=$!
-extra_pids+=("$launcher")
-a11y_bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
-poll 5 a11y_bus_up || skip "no accessibility bus starts here (see $out/at-spi.log)"
-# The launcher's own bus and registry end with it, and by their ids here.
-for pid in $(pgrep -P "$launcher"); do extra_pids=("$pid" "${extra_pids[@]}"); done
-ok "accessibility bus runs"
+start_accessibility_bus
 
 start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 atspi() { "$py" "$here/atspi.py" "$app_pid" "$@"; }

@@ -11,7 +11,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2" carnet_window
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 fixture=$3
-py=/usr/bin/python3
 
 "$fixture" small "$work/zoe.sqlite"
 mkdir -p "$work/classe/lucas"
@@ -46,22 +45,9 @@ check "a class folder's CSV names each child" "$lines" [ "$lines" = " 400 lucas;
 
 # --- the window, through AT-SPI ----------------------------------------------
 
-for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher "$py"; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-"$py" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+need_accessibility_tools
 start_desktop icewm
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/session-bus
-dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$out/dbus.log" 2>&1 &
-extra_pids+=($!)
-bus_up() { [ -S "$work/session-bus" ]; }
-poll 5 bus_up || skip "no session bus starts here (see $out/dbus.log)"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/at-spi.log" 2>&1 &
-launcher=$!
-extra_pids+=("$launcher")
-a11y_bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
-poll 5 a11y_bus_up || skip "no accessibility bus starts here (see $out/at-spi.log)"
-for pid in $(pgrep -P "$launcher"); do extra_pids=("$pid" "${extra_pids[@]}"); done
+start_accessibility_bus
 
 # open_carnet NAME ARGS...: the program with --carnet ARGS, its window mapped
 # and on the accessibility bus; sets app_pid and win.

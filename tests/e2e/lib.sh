@@ -138,6 +138,36 @@ start_desktop() {
     xdotool mousemove 0 0
 }
 
+# --- the accessibility bus -------------------------------------------------
+
+py=/usr/bin/python3
+# need_accessibility_tools: skips unless the buses and pyatspi are installed.
+need_accessibility_tools() {
+    local tool
+    for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher "$py"; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed"
+    done
+    "$py" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+}
+
+# start_accessibility_bus: a session bus and an accessibility bus of our own,
+# for the programs started afterwards; skips where they do not start.
+start_accessibility_bus() {
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/session-bus
+    dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$out/dbus.log" 2>&1 &
+    extra_pids+=($!)
+    bus_up() { [ -S "$work/session-bus" ]; }
+    poll 5 bus_up || skip "no session bus starts here (see $out/dbus.log)"
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/at-spi.log" 2>&1 &
+    local launcher=$! pid
+    extra_pids+=("$launcher")
+    a11y_bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+    poll 5 a11y_bus_up || skip "no accessibility bus starts here (see $out/at-spi.log)"
+    # The launcher's own bus and registry end with it, and by their ids here.
+    for pid in $(pgrep -P "$launcher"); do extra_pids=("$pid" "${extra_pids[@]}"); done
+    ok "accessibility bus runs"
+}
+
 # --- helpers on windows and pixels -----------------------------------------
 
 visible_window() { # visible_window NAME_REGEX [PID]: prints the first match
