@@ -34,3 +34,10 @@ void Form1::NewQuestion()
     oldRep = Int16::from(LeadingNumber(Text1->Text()) * LeadingNumber(Text2->Text()));
     noteQuestionShown();
 }
+
+std::pair<ctl::TextBox *, ctl::TextBox *> Form1::factorsAsDrawn() const
+{
+    if (Text2->Left() < Text1->Left())
+        return {Text2, Text1};
+    return {Text1, Text2};
+}

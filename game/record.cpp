@@ -42,18 +42,17 @@ void Form1::recordAnswer(qint16 Index)
 {
     if (!m_services.carnet)
         return;
-    const double text1 = LeadingNumber(Text1->Text()), text2 = LeadingNumber(Text2->Text());
-    const bool text1Left = Text1->Left() <= Text2->Left();
+    const auto [left, right] = factorsAsDrawn();
     QString speed;
     for (qint16 i = 0; i <= 2; ++i)
         if (Option2(i).Value())
             speed = Option2(i).Caption().trimmed();
     Carnet::Answer answer;
-    answer.first = text1Left ? text1 : text2;
-    answer.second = text1Left ? text2 : text1;
+    answer.first = LeadingNumber(left->Text());
+    answer.second = LeadingNumber(right->Text());
     if (Index != TimeOut)
         answer.cell = Index;
-    answer.right = text1 * text2 == Index;
+    answer.right = answer.first * answer.second == Index;
     answer.durationMs = qMax<qint64>(0, qRound64((m_services.clock->monotonicSeconds() - m_questionShownAt) * 1000));
     answer.speed = speed;
     m_services.carnet->answerJudged(carnetGame(), answer);

@@ -306,17 +306,9 @@ QString ScreenReaderView::spoken(const QString &shown)
     return text;
 }
 
-std::pair<ctl::TextBox *, ctl::TextBox *> ScreenReaderView::factorsAsDrawn() const
-{
-    // The boxes trade places from one question to the next.
-    if (m_form.Text2->Left() < m_form.Text1->Left())
-        return {m_form.Text2, m_form.Text1};
-    return {m_form.Text1, m_form.Text2};
-}
-
 QString ScreenReaderView::questionPhrase() const
 {
-    const auto [left, right] = factorsAsDrawn();
+    const auto [left, right] = m_form.factorsAsDrawn();
     if (left->Text().isEmpty() || right->Text().isEmpty())
         return {};
     return left->Text() + QStringLiteral(" fois ") + right->Text();
@@ -331,7 +323,7 @@ int ScreenReaderView::timeUsed() const
 
 std::vector<QObject *> ScreenReaderView::readingOrder(const std::vector<QObject *> &children) const
 {
-    const auto [left, right] = factorsAsDrawn();
+    const auto [left, right] = m_form.factorsAsDrawn();
     const QObject *question[] = {left->widget(), m_form.Label5(0).widget(), right->widget(), m_form.Label5(1).widget()};
     auto rank = [&](const QObject *o) {
         const auto it = std::find(std::begin(question), std::end(question), o);

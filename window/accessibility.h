@@ -68,7 +68,6 @@ private:
     void announceSoon();
     void announce();
     void timeMoved();
-    std::pair<ctl::TextBox *, ctl::TextBox *> factorsAsDrawn() const;
     void notify(const QString &text);
     static void notify(QWidget *announcer, const QString &text);
 

@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 class StaleInput;
 
 class Form1 : public QWidget, public GameState
@@ -38,6 +40,8 @@ public:
     void Command4_Click();
     // Questions (game/questions.cpp).
     void NewQuestion();
+    // The question's boxes, left then right: they trade places from one question to the next.
+    std::pair<ctl::TextBox *, ctl::TextBox *> factorsAsDrawn() const;
     // Answers (game/answers.cpp).
     void R_Click(qint16 Index);
     void Wait(double Pause);

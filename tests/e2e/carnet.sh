@@ -19,12 +19,6 @@ poll 10 painted || fatal "the grid is painted" "cell 0 is $(cell_hex "$out/start
 
 start_button=(292 150)
 left_box=(75 67) right_box=(234 67)
-question_shown() { shot question && [ "$(hex "$out/question.png" "$(sx 40)" "$(sy 60)")" = FFFFFF ]; }
-type_into() { # type_into X Y TEXT: replaces a box's text
-    click_at "$1" "$2"
-    xdotool key ctrl+a
-    xdotool type -- "$3"
-}
 orange() { count_colour "$out/pause.png" "$gw" "$gh" "$gx" "$gy" FF8000; }
 frame_gone() { shot pause && [ "$(orange)" -lt 10000 ]; }
 # answer A B CELL: types A into the left box and B into the right one, clicks CELL.

@@ -24,14 +24,6 @@ start_button=(292 150)
 # changes from question to question.
 left_box=(75 67) right_box=(234 67)
 
-# The configuration panel covers the question boxes until it is hidden.
-question_shown() { shot question && [ "$(hex "$out/question.png" "$(sx 40)" "$(sy 60)")" = FFFFFF ]; }
-
-type_into() { # type_into X Y TEXT: replaces a box's text
-    click_at "$1" "$2"
-    xdotool key ctrl+a
-    xdotool type -- "$3"
-}
 
 orange() { count_colour "$1" "${client[@]}" FF8000; }
 frame_shown() { [ "$(orange "$1")" -gt 10000 ]; }

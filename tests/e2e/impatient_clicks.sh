@@ -19,7 +19,6 @@ painted() { shot startup && [ "$(cell_hex "$out/startup.png" 0)" = FFFFFF ]; }
 poll 10 painted || fatal "the grid is painted" "cell 0 is $(cell_hex "$out/startup.png" 0)"
 
 frame_shown() { [ "$(count_colour "$1" "$gw" "$gh" "$gx" "$gy" FF8000)" -gt 10000 ]; }
-question_shown() { shot question && [ "$(hex "$out/question.png" "$(sx 40)" "$(sy 60)")" = FFFFFF ]; }
 
 # Goal 50, "No Stress" (no time-out), "Commencer".
 click_at 194 31

@@ -243,3 +243,10 @@ state() { xprop -id "$win" _NET_WM_STATE; }
 is_above() { state | grep -q '_NET_WM_STATE_ABOVE'; }
 not_above() { ! is_above; }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
+# The configuration panel covers the question boxes until it is hidden.
+question_shown() { shot question && [ "$(hex "$out/question.png" "$(sx 40)" "$(sy 60)")" = FFFFFF ]; }
+type_into() { # type_into X Y TEXT: replaces a box's text
+    click_at "$1" "$2"
+    xdotool key ctrl+a
+    xdotool type -- "$3"
+}
