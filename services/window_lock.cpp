@@ -144,10 +144,27 @@ void DesktopWindowStacker::followUpCover()
 {
     // Still covered: the window manager keeps the other window's layer or
     // focus above ours, which the focus overrides.
-    if (m_window && m_seen.covered) {
-        qCDebug(lcLock, "still covered: focus asked");
-        m_manager.askActive(m_window);
-    }
+    if (!m_window || !m_seen.covered)
+        return;
+    qCDebug(lcLock, "still covered: focus asked");
+    m_manager.askActive(m_window);
+    m_later(FollowUpMs, [this, hold = m_hold, answer = m_closeAnswers] {
+        if (hold == m_hold && answer == m_closeAnswers)
+            renewAbove();
+    });
+}
+
+void DesktopWindowStacker::renewAbove()
+{
+    // Metacity was seen to lose the order of its own stack once another
+    // window left full screen and the above layer: it believes ours on top,
+    // so a raise or the focus change nothing. Leaving the layer and coming
+    // back makes it stack the layer again.
+    if (!m_window || !m_seen.covered)
+        return;
+    qCDebug(lcLock, "still covered: above state renewed");
+    m_manager.askAbove(m_window, false);
+    m_manager.askAbove(m_window, true);
 }
 
 void Module1::SetTopMost(WindowStacker &stacker, QWidget *window, bool onTop)

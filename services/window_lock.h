@@ -65,7 +65,8 @@ public:
 // Above, and held there while above: a minimise or a shade is undone at once,
 // the window is on every desktop, or follows the desktop shown where the
 // window manager refuses that, a lost above state is asked for again, and a
-// window that comes over it is answered with a raise, then the focus.
+// window that comes over it is answered with a raise, then the focus, then
+// the above state asked for anew.
 class DesktopWindowStacker : public QObject, public WindowStacker
 {
 public:
@@ -93,6 +94,7 @@ private:
     void answerCover();
     void raiseAboveCover();
     void followUpCover();
+    void renewAbove();
 
     WindowManager &m_manager;
     Clock &m_clock;

@@ -282,18 +282,20 @@ private slots:
         QCOMPARE(fx.manager.asked, requests);
     }
 
-    // Another window comes over the game: raised at once, and given the focus
-    // once if the raise did not take.
+    // Another window comes over the game: raised at once, given the focus if
+    // the raise did not take, and its above state asked for anew if neither did.
     void coverAnsweredWithARaiseThenTheFocus_data()
     {
-        QTest::addColumn<bool>("raiseTakes");
+        QTest::addColumn<QString>("takes");
         QTest::addColumn<QStringList>("requests");
-        QTest::newRow("the window manager raises it") << true << QStringList{"raised"};
-        QTest::newRow("the other window keeps its layer or the focus") << false << QStringList{"raised", "active"};
+        QTest::newRow("the window manager raises it") << "raised" << QStringList{"raised"};
+        QTest::newRow("the other window keeps its layer or the focus") << "active" << QStringList{"raised", "active"};
+        QTest::newRow("the window manager's stack has lost its order")
+            << "above" << QStringList{"raised", "active", "not above", "above"};
     }
     void coverAnsweredWithARaiseThenTheFocus()
     {
-        QFETCH(bool, raiseTakes);
+        QFETCH(QString, takes);
         QFETCH(QStringList, requests);
         Fixture fx;
         fx.playAndLock();
@@ -301,27 +303,29 @@ private slots:
         fx.manager.asked.clear();
         ManagedState covered = held;
         covered.covered = true;
+        // The window manager's news after each request: on top once the one that takes is made.
         fx.stacker.managedStateChanged(covered);
-        QCOMPARE(fx.manager.asked, QStringList{"raised"});
-        if (raiseTakes)
-            fx.stacker.managedStateChanged(held);
-        else
+        while (fx.manager.asked.isEmpty() || fx.manager.asked.back() != takes) {
             fx.stacker.managedStateChanged(covered); // the stacking changed again, still under
+            if (!fx.later.runNext())
+                break;
+        }
+        fx.stacker.managedStateChanged(held);
         fx.later.runAll();
         QCOMPARE(fx.manager.asked, requests);
         // Nothing more while it stays as it is.
-        fx.stacker.managedStateChanged(raiseTakes ? held : covered);
+        fx.stacker.managedStateChanged(held);
         fx.later.runAll();
         QCOMPARE(fx.manager.asked, requests);
         QCOMPARE(gameSeen(fx.f), seen);
 
-        // Uncovered, then covered anew, a second later: answered again.
+        // Uncovered, then covered anew, a second later: answered again, to the end.
         fx.manager.asked.clear();
         fx.game.clock.monotonic += 1;
         fx.stacker.managedStateChanged(held);
         fx.stacker.managedStateChanged(covered);
         fx.later.runAll();
-        QCOMPARE(fx.manager.asked, (QStringList{"raised", "active"}));
+        QCOMPARE(fx.manager.asked, (QStringList{"raised", "active", "not above", "above"}));
     }
 
     void coverLeftAloneWhenUnlocked()

@@ -147,8 +147,11 @@ wmctrl -i -r "$other" -b remove,above
 wmctrl -i -r "$other" -b remove,fullscreen
 
 # The gesture unlocks; then each of the same leaves the game covered.
+# The covers undone restack the xterm, which the lock answers: the press is
+# made once the game has stayed on top, so that it cannot land on the xterm.
 xdotool windowactivate "$win" 2>/dev/null || true
-poll 5 game_above_other || true
+settled() { held && sleep 0.5 && held; }
+poll 5 settled || true
 geometry "$win"
 xdotool mousemove "$(sx 116)" "$(sy 300)" keydown shift mousedown 1 mouseup 1 keyup shift
 check "Shift + press on the gauge unlocks" "$(state)" poll 5 not_above
