@@ -65,8 +65,29 @@ game_above_other() {
 }
 grid_shown() { shot seen && geometry "$win" && [ "$(cell_hex "$out/seen.png" 0)" = FFFFFF ] && [ "$(cell_hex "$out/seen.png" 99)" = FFFFFF ]; }
 # What a person sees: the game, on the desktop shown, over the xterm, its grid on the screen.
-held() { viewable "$win" && on_current_desktop && game_above_other && grid_shown; }
-covered() { ! viewable "$win" || ! game_above_other || ! grid_shown; }
+stacked() { viewable "$win" && on_current_desktop && game_above_other; }
+held() { stacked && grid_shown; }
+# A compositing window manager keeps the windows of other desktops mapped.
+covered() { ! viewable "$win" || ! on_current_desktop || ! game_above_other || ! grid_shown; }
+
+# Under Xvfb, muffin was seen to leave the screen as it was before a switch of
+# desktop, until the next switch: a probe window mapped now, beside the game,
+# tells whether the screen still shows what happens.
+screen_follows() {
+    local probe='' probe_pid x y w h shown=1
+    xterm -bg '#00ff00' -geometry 6x2-0-0 >/dev/null 2>&1 &
+    probe_pid=$!
+    probe_mapped() { probe=$(xdotool search --all --onlyvisible --pid "$probe_pid" 2>/dev/null | head -n1) && [ -n "$probe" ]; }
+    if poll 5 probe_mapped && sleep 0.5; then
+        read -r x y w h < <(xwininfo -id "$probe" | sed -n 's/.*Absolute upper-left [XY]: *//p; s/^ *Width: *//p; s/^ *Height: *//p' | paste -sd' ')
+        shot probe
+        [ "$(hex "$out/probe.png" $((x + w / 2)) $((y + h - 2)))" = 00FF00 ]
+        shown=$?
+    fi
+    kill "$probe_pid" 2>/dev/null || true
+    wait "$probe_pid" 2>/dev/null || true
+    return "$shown"
+}
 said() { "$@" && echo yes || echo no; }
 detail() {
     echo "desktop $(window_desktop "$win") of $(root_value _NET_CURRENT_DESKTOP);" \
@@ -138,6 +159,8 @@ for cover in "${covers[@]}"; do
     fi
     if [ -n "$answered" ] && sleep 0.3 && held; then
         ok "locked: $what is answered within $answered s"
+    elif [[ $how == "wmctrl -s"* ]] && stacked && ! screen_follows; then
+        ok "locked: $what is answered, by X's stacking and desktops (the screen here does not show a switch of desktop: see $out/probe.png)"
     else
         not_ok "locked: $what is answered within a second" "$(detail)" "see $out/seen.png"
     fi
