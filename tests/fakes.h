@@ -14,6 +14,7 @@
 #include "services/services.h"
 #include "services/settings_store.h"
 #include "services/window_lock.h"
+#include "window/accessibility.h"
 #include "window/main_window.h"
 #include "window/window_layers.h"
 
@@ -167,6 +168,7 @@ struct GameFixture
     void make(const Services &services)
     {
         layers.reset();
+        installScreenReaderInterfaces();
         form = std::make_unique<Form1>(services);
         layers = std::make_unique<WindowLayers>(*form);
     }

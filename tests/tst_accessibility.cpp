@@ -263,6 +263,41 @@ private slots:
         QCOMPARE(value(f.Frame2), QString("%1 %").arg(std::lround(100 * (1200 - 120) / 3435.0)));
     }
 
+    void anInterfaceMadeBeforeTheViewServesOnceItComes()
+    {
+        GameFixture game;
+        game.layers.reset();
+        Form1 &f = game.show();
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&f);
+        QAccessibleInterface *goodAnswers = of(f.Picture1);
+        QAccessibleInterface *time = of(f.Frame2);
+        QAccessibleInterface *message = of(f.FraR);
+        QAccessibleInterface *cell = of(&f.R(42));
+        // What they are comes from the design, with or without the view.
+        QCOMPARE(goodAnswers->role(), QAccessible::ProgressBar);
+        QCOMPARE(time->role(), QAccessible::ProgressBar);
+        QCOMPARE(message->role(), QAccessible::Pane);
+        QCOMPARE(cell->role(), QAccessible::Button);
+
+        game.layers = std::make_unique<WindowLayers>(f);
+        startPlayingOwnTicks(f);
+        pose(f, 7, 6);
+        // The same interfaces, none made again, now tell the game.
+        QCOMPARE(of(f.Picture1), goodAnswers);
+        QCOMPARE(of(&f.R(42)), cell);
+        QCOMPARE(goodAnswers->text(QAccessible::Value), QString("0 sur 10"));
+        QCOMPARE(time->text(QAccessible::Value), QString("5 %")); // the first tick's 100 twips
+        QCOMPARE(window->child(0)->object(), f.factorsAsDrawn().first->widget());
+        cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.BR.value(), 1);
+        QCOMPARE(goodAnswers->text(QAccessible::Value), QString("1 sur 10"));
+        pose(f, 7, 6);
+        f.R_Click(41); // wrong: the message frame shows the correction, the time starts again
+        QCOMPARE(message->text(QAccessible::Name), QString("7 fois 6 égale 42"));
+        QCOMPARE(time->text(QAccessible::Value), QString("0 %"));
+    }
+
     void theTimeBarIsToldAtTheLastQuarterOnly()
     {
         Heard game;

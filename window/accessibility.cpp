@@ -12,44 +12,28 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QHash>
 #include <QMetaObject>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
-enum class Kind { Window, Grid, Gauge, Message };
-
-// What the factory needs to know of a widget of the window.
-struct Described
+// The view of the window a widget is in, asked when it is needed: an
+// interface may be made before the view, or outlive it.
+ScreenReaderView *viewOf(const QWidget *widget)
 {
-    Kind kind;
-    QPointer<ScreenReaderView> view;
-    std::function<QString()> text; // a gauge's value, a message frame's name
-    QAccessible::Role role = QAccessible::Notification;
-};
-
-QHash<const QObject *, Described> &described()
-{
-    static QHash<const QObject *, Described> table;
-    return table;
+    const QWidget *window = widget->window();
+    return window->findChild<ScreenReaderView *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // Qt's interfaces for labels do not know our cells and bars: these do.
-class Ours
+class CellAccessible : public ctl::LabelAccessible
 {
 public:
-    virtual ~Ours() = default;
-};
-
-class CellAccessible : public ctl::LabelAccessible, public Ours
-{
-public:
-    CellAccessible(ctl::Label *cell, ScreenReaderView *view)
-        : ctl::LabelAccessible(cell, QAccessible::Button), m_view(view)
-    {}
+    explicit CellAccessible(ctl::Label *cell) : ctl::LabelAccessible(cell, QAccessible::Button) {}
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -62,12 +46,13 @@ public:
     QString localizedActionDescription(const QString &) const override { return QStringLiteral("Répondre ce nombre"); }
     void doAction(const QString &action) override
     {
-        if (action == pressAction() || action == QLatin1String("click")) {
+        ScreenReaderView *view = viewOf(widget());
+        if (view && (action == pressAction() || action == QLatin1String("click"))) {
             // The answer's pause must not hold the caller's reply.
             QPointer<ctl::Label> cell = label();
             QMetaObject::invokeMethod(
-                m_view,
-                [view = m_view, cell] {
+                view,
+                [view = QPointer(view), cell] {
                     if (view && cell)
                         view->press(cell);
                 },
@@ -83,19 +68,14 @@ public:
         s.selected = label()->BackColor() == Red;
         return s;
     }
-
-private:
-    QPointer<ScreenReaderView> m_view;
 };
 
 // A bar that only shows: its value is told as text, since Qt's AT-SPI bridge
 // gives every value interface Increase and Decrease actions.
-class GaugeAccessible : public QAccessibleWidget, public Ours
+class GaugeAccessible : public QAccessibleWidget
 {
 public:
-    GaugeAccessible(QWidget *gauge, std::function<QString()> value)
-        : QAccessibleWidget(gauge, QAccessible::ProgressBar), m_value(std::move(value))
-    {}
+    explicit GaugeAccessible(QWidget *gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
     // The bar inside is the value, not a child of its own.
     int childCount() const override { return 0; }
@@ -104,18 +84,17 @@ public:
     QStringList actionNames() const override { return {}; }
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value || t == QAccessible::Description)
-            return m_value();
+        if (t == QAccessible::Value || t == QAccessible::Description) {
+            const ScreenReaderView *view = viewOf(widget());
+            return view ? view->valueOf(widget()) : QString();
+        }
         return QAccessibleWidget::text(t);
     }
-
-private:
-    std::function<QString()> m_value;
 };
 
 // A frame named by what it shows: the one notification that a screen reader
 // speaks when it appears, or the message frame, which is told through it.
-class MessageAccessible : public QAccessibleWidget, public Ours
+class MessageAccessible : public QAccessibleWidget
 {
 public:
     MessageAccessible(QWidget *frame, QAccessible::Role role, std::function<QString()> name)
@@ -132,11 +111,10 @@ private:
     std::function<QString()> m_name;
 };
 
-class WindowAccessible : public QAccessibleWidget, public Ours
+class WindowAccessible : public QAccessibleWidget
 {
 public:
-    WindowAccessible(Form1 *form, ScreenReaderView *view) : QAccessibleWidget(form, QAccessible::Window), m_view(view)
-    {}
+    explicit WindowAccessible(Form1 *form) : QAccessibleWidget(form, QAccessible::Window) {}
 
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
@@ -163,53 +141,37 @@ private:
         for (QObject *o : widget()->children())
             if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
                 all.push_back(w);
-        return m_view ? m_view->readingOrder(all) : all;
+        const ScreenReaderView *view = viewOf(widget());
+        return view ? view->readingOrder(all) : all;
     }
-
-    QPointer<ScreenReaderView> m_view;
 };
 
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
-    if (auto *form = qobject_cast<Form1 *>(object)) {
-        const auto it = described().constFind(form);
-        return new WindowAccessible(form, it != described().constEnd() ? it->view.data() : nullptr);
-    }
-    // A cell is any label of the grid, also one made after start-up.
-    if (ctl::Label *label = ctl::Label::of(object)) {
-        const auto grid = described().constFind(label->container()->client());
-        if (grid != described().constEnd() && grid->kind == Kind::Grid)
-            return new CellAccessible(label, grid->view);
-        return new ctl::LabelAccessible(label);
-    }
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget)
+    if (auto *form = qobject_cast<Form1 *>(object))
+        return new WindowAccessible(form);
+    if (auto *announcer = qobject_cast<Announcer *>(object))
+        return new MessageAccessible(announcer, QAccessible::Notification, [announcer] { return announcer->text(); });
+    ctl::Control *control = ctl::Control::of(object);
+    if (!control)
         return nullptr;
-    const auto it = described().constFind(widget);
-    if (it != described().constEnd()) {
-        switch (it->kind) {
-        case Kind::Gauge: return new GaugeAccessible(widget, it->text);
-        case Kind::Message: return new MessageAccessible(widget, it->role, it->text);
-        case Kind::Window:
-        case Kind::Grid: break;
-        }
+    auto *label = qobject_cast<ctl::Label *>(control);
+    switch (control->accessibleRole()) {
+    case QAccessible::Button:
+        if (label)
+            return new CellAccessible(label);
+        break;
+    case QAccessible::ProgressBar: return new GaugeAccessible(control->widget());
+    case QAccessible::Pane: {
+        QWidget *frame = control->widget();
+        return new MessageAccessible(frame, QAccessible::Pane, [frame] {
+            const ScreenReaderView *view = viewOf(frame);
+            return view ? view->nameOf(frame) : QString();
+        });
     }
-    return nullptr;
-}
-
-// An interface Qt made while the window was being built is made again, ours.
-void renew(QObject *object)
-{
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
-    if (iface && !dynamic_cast<Ours *>(iface))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-}
-
-void describe(QWidget *widget, Described what)
-{
-    described().insert(widget, std::move(what));
-    QObject::connect(widget, &QObject::destroyed, [widget] { described().remove(widget); });
-    renew(widget);
+    default: break;
+    }
+    return label ? new ctl::LabelAccessible(label) : nullptr;
 }
 
 } // namespace
@@ -225,29 +187,17 @@ void installScreenReaderInterfaces()
 
 ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
 {
-    installScreenReaderInterfaces();
-
     Form1 &f = m_form;
-    describe(f.Frame1->widget(), {Kind::Grid, this});
-    auto outOfGoal = [&f](const Int16 &count) {
-        return QStringLiteral("%1 sur %2").arg(std::clamp(count.value(), qint16(0), f.MAX.value())).arg(f.MAX.value());
-    };
-    describe(f.Picture1->widget(), {Kind::Gauge, this, [&f, outOfGoal] { return outOfGoal(f.BR); }});
-    describe(f.Picture2->widget(), {Kind::Gauge, this, [&f, outOfGoal] { return outOfGoal(f.MR); }});
-    describe(f.Frame2->widget(), {Kind::Gauge, this, [this] { return QStringLiteral("%1 %").arg(timeUsed()); }});
-    describe(f.FraR->widget(), {Kind::Message, this, [&f] { return spoken(f.Label7->Caption()); }, QAccessible::Pane});
     // Screen readers of Qt 6.4's day cannot read its name and description
     // changes (it sends no text with them) but speak a notification that
     // appears: this one, out of sight beside the hidden focus box.
-    m_announcer = new QWidget(&f);
+    m_announcer = new Announcer(&f);
     m_announcer->setGeometry(f.dummy->widget()->geometry().translated(0, f.dummy->widget()->height() * 2));
-    describe(m_announcer, {Kind::Message, this, [this] { return m_announcement; }});
     // The cells the keys light have one of their own: a screen reader reads
     // a notification's name when it gets to it, and a cell told just before
     // a verdict would otherwise say the verdict twice.
-    m_cellAnnouncer = new QWidget(&f);
+    m_cellAnnouncer = new Announcer(&f);
     m_cellAnnouncer->setGeometry(m_announcer->geometry().translated(0, m_announcer->height() * 2));
-    describe(m_cellAnnouncer, {Kind::Message, this, [this] { return m_cellAnnouncement; }});
     // A focus that comes to the focus box with an answer has its name and
     // description read: the verdict is then not told a second time.
     // The window's own activation moves no focus within it.
@@ -255,8 +205,6 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
         if (old && now && now == m_form.dummy->widget() && (m_announcing || m_correcting))
             m_focusArrived = true;
     });
-    f.R.forEach([](qint16, ctl::Label &cell) { renew(cell.widget()); });
-    describe(&f, {Kind::Window, this});
 
     nameControls();
     connect(f.Label6, &ctl::Control::geometryChanged, this, &ScreenReaderView::timeMoved);
@@ -321,6 +269,26 @@ int ScreenReaderView::timeUsed() const
     return int(std::lround(100 * shown / m_form.Frame2->Width()));
 }
 
+QString ScreenReaderView::valueOf(const QWidget *bar) const
+{
+    const Form1 &f = m_form;
+    auto outOfGoal = [&f](const Int16 &count) {
+        return QStringLiteral("%1 sur %2").arg(std::clamp(count.value(), qint16(0), f.MAX.value())).arg(f.MAX.value());
+    };
+    if (bar == f.Picture1->widget())
+        return outOfGoal(f.BR);
+    if (bar == f.Picture2->widget())
+        return outOfGoal(f.MR);
+    if (bar == f.Frame2->widget())
+        return QStringLiteral("%1 %").arg(timeUsed());
+    return {};
+}
+
+QString ScreenReaderView::nameOf(const QWidget *frame) const
+{
+    return frame == m_form.FraR->widget() ? spoken(m_form.Label7->Caption()) : QString();
+}
+
 std::vector<QObject *> ScreenReaderView::readingOrder(const std::vector<QObject *> &children) const
 {
     const auto [left, right] = m_form.factorsAsDrawn();
@@ -356,8 +324,7 @@ void ScreenReaderView::cellHighlighted(int index)
         QAccessible::updateAccessibility(&event);
     }
     m_lit = cell;
-    m_cellAnnouncement = cell->Caption();
-    notify(m_cellAnnouncer, m_cellAnnouncement);
+    notify(m_cellAnnouncer, cell->Caption());
 }
 
 bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
@@ -456,18 +423,13 @@ void ScreenReaderView::announce()
         notify(said.join(u' ') + (newQuestion && !phrase.isEmpty() ? QStringLiteral(" ") + phrase + u'.' : QString()));
 }
 
-void ScreenReaderView::notify(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    m_announcement = text;
-    notify(m_announcer, text);
-}
+void ScreenReaderView::notify(const QString &text) { notify(m_announcer, text); }
 
-void ScreenReaderView::notify(QWidget *announcer, const QString &text)
+void ScreenReaderView::notify(Announcer *announcer, const QString &text)
 {
     if (text.isEmpty())
         return;
+    announcer->setText(text);
     QAccessibleEvent renamed(announcer, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     // Appearing is what is spoken.

@@ -9,28 +9,38 @@
 // description, the cells as push buttons, the gauges and the time bar as
 // progress bars, and a reading order that puts the question before the grid.
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
+#include <QWidget>
 
-#include <functional>
-#include <utility>
 #include <vector>
 
 class Form1;
-class QWidget;
 
 namespace ctl {
 class Label;
 class TextBox;
 } // namespace ctl
 
-// The interfaces of the window's controls for assistive tools; call it before
-// the window is made, so that Qt caches none of its own for them.
+// The interfaces of the window's controls for assistive tools, chosen by what
+// the design says a control is; call it before the window is made, so that Qt
+// caches none of its own for them.
 void installScreenReaderInterfaces();
+
+// A notification, out of sight: a screen reader speaks its name as it appears.
+class Announcer : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    QString text() const { return m_text; }
+    void setText(const QString &text) { m_text = text; }
+
+private:
+    QString m_text;
+};
 
 class ScreenReaderView : public QObject
 {
@@ -45,6 +55,10 @@ public:
     static QString spoken(const QString &shown);
     // The share of the answer time the time bar shows, in percent.
     int timeUsed() const;
+    // What a gauge or the time bar shows, as it is spoken: "7 sur 20", "35 %"; empty for another widget.
+    QString valueOf(const QWidget *bar) const;
+    // What the message frame shows, as it is spoken; empty for another widget.
+    QString nameOf(const QWidget *frame) const;
     // What is said of a right answer, which the window shows only by its score.
     static QString rightAnswer() { return QStringLiteral("Bonne réponse !"); }
 
@@ -58,7 +72,7 @@ public:
     QWidget *announcer() const { return m_announcer; }
     // The notification that tells the cell the keys light.
     QWidget *cellAnnouncer() const { return m_cellAnnouncer; }
-    QString announcement() const { return m_announcement; }
+    QString announcement() const { return m_announcer->text(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,7 +83,7 @@ private:
     void announce();
     void timeMoved();
     void notify(const QString &text);
-    static void notify(QWidget *announcer, const QString &text);
+    static void notify(Announcer *announcer, const QString &text);
 
     Form1 &m_form;
     QStringList m_verdicts;
@@ -79,9 +93,7 @@ private:
     bool m_lastQuarter = false;
     bool m_correcting = false;
     QPointer<ctl::Label> m_lit;
-    QWidget *m_announcer = nullptr;
-    QWidget *m_cellAnnouncer = nullptr;
-    QString m_cellAnnouncement;
+    Announcer *m_announcer = nullptr;
+    Announcer *m_cellAnnouncer = nullptr;
     bool m_focusArrived = false;
-    QString m_announcement;
 };

@@ -53,16 +53,16 @@ void Form1::buildControls()
     // clang-format off
     // Top of the stack first.
     FRAAP = new Frame(form, {.left = 6000, .top = 30, .width = 12495, .height = 6270, .visible = false, .tabIndex = 26});
-    FraR = new Frame(form, {.left = 5850, .top = 3810, .width = 6015, .height = 990, .visible = false, .back = DarkOrange, .tabIndex = 15});
+    FraR = new Frame(form, {.left = 5850, .top = 3810, .width = 6015, .height = 990, .visible = false, .back = DarkOrange, .tabIndex = 15, .role = QAccessible::Pane});
     FrPoke = new Frame(form, {.left = 9000, .top = 90, .width = 6540, .height = 6075, .visible = false, .tabIndex = 71});
     dummy = new TextBox(form, {.left = 245745, .top = 43050, .width = 525, .height = 300, .border = Border::Sunken, .tabIndex = 67});
     Fraconf = new Frame(form, {.left = 210, .top = -30, .width = 4785, .height = 1845, .tabIndex = 17});
     Command2 = new CommandButton(form, {.left = 3795, .top = 1830, .width = 1185, .height = 840, .caption = "Commencer", .graphical = true, .tabIndex = 14, .picture = ":/assets/clock.ico"});
-    Frame2 = new Frame(form, {.left = 285, .top = 1965, .width = 3435, .height = 270, .back = windowBackground(), .tabIndex = 12});
+    Frame2 = new Frame(form, {.left = 285, .top = 1965, .width = 3435, .height = 270, .back = windowBackground(), .tabIndex = 12, .role = QAccessible::ProgressBar});
     Timer1 = new Timer(this, 500, true);
     Command1 = new CommandButton(form, {.left = 4320, .top = 5280, .width = 810, .height = 855, .caption = "Quitter", .graphical = true, .tabIndex = 11, .picture = ":/assets/hand.ico"});
-    Picture2 = new PictureBox(form, {.left = 1305, .top = 2640, .width = 885, .height = 3480, .back = LightRed, .border = Border::Flat, .tabIndex = 7});
-    Picture1 = new PictureBox(form, {.left = 240, .top = 2655, .width = 885, .height = 3480, .back = LightGreen, .border = Border::Flat, .tabIndex = 5});
+    Picture2 = new PictureBox(form, {.left = 1305, .top = 2640, .width = 885, .height = 3480, .back = LightRed, .border = Border::Flat, .tabIndex = 7, .role = QAccessible::ProgressBar});
+    Picture1 = new PictureBox(form, {.left = 240, .top = 2655, .width = 885, .height = 3480, .back = LightGreen, .border = Border::Flat, .tabIndex = 5, .role = QAccessible::ProgressBar});
     Text2 = new TextBox(form, {.left = 2790, .top = 705, .width = 1440, .height = 600, .fore = Black, .font = sansSerif(24), .align = Align::Centre, .tabIndex = 1});
     Text1 = new TextBox(form, {.left = 405, .top = 705, .width = 1440, .height = 600, .fore = Black, .font = sansSerif(24), .align = Align::Centre, .tabIndex = 0});
     Command3 = new CommandButton(form, {.left = 3000, .top = 5280, .width = 1335, .height = 855, .caption = "Aide / A Propos ", .graphical = true, .tabIndex = 25, .picture = ":/assets/question.ico"});
@@ -76,7 +76,7 @@ void Form1::buildControls()
     Label6 = new Label(Frame2->surface(), {.left = -120, .top = -15, .width = 180, .height = 390, .back = Navy, .tabIndex = 13});
     Label3 = new Label(Picture2->surface(), {.left = -45, .top = 1410, .width = 1905, .height = 6900, .back = Red, .tabIndex = 8});
     Label2 = new Label(Picture1->surface(), {.left = -30, .top = 300, .width = 1905, .height = 6495, .back = GaugeGreen, .tabIndex = 6});
-    R.add(0, new Label(Frame1->surface(), {.left = 30, .top = 30, .width = 645, .height = 405, .caption = "0", .back = White, .fore = Black, .font = arial(15.75, true), .align = Align::Centre, .border = Border::Flat, .tabIndex = 3}));
+    R.add(0, new Label(Frame1->surface(), {.left = 30, .top = 30, .width = 645, .height = 405, .caption = "0", .back = White, .fore = Black, .font = arial(15.75, true), .align = Align::Centre, .border = Border::Flat, .tabIndex = 3, .role = QAccessible::Button}));
     // clang-format on
 
     Image2->setPictureFile(QStringLiteral(":/assets/reward.gif"));

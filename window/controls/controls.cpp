@@ -30,15 +30,26 @@ namespace ctl {
 
 namespace {
 
+// A widget that knows its control, whatever Qt class it is.
+class OwnedWidget
+{
+public:
+    explicit OwnedWidget(Control *owner) : m_owner(owner) {}
+    Control *owner() const { return m_owner; }
+
+private:
+    Control *m_owner;
+};
+
 // Hands the widget's mouse events to its control once the widget has done its
 // own part, so that, for instance, a check box has toggled before its mouse-up
 // is raised, and draws the control's flat border over it. A hidden widget, or
 // one in a hidden container, gets none.
 template <class Base>
-class Hooked : public Base
+class Hooked : public Base, public OwnedWidget
 {
 public:
-    Hooked(Control *owner, QWidget *parent) : Base(parent), m_owner(owner) {}
+    Hooked(Control *owner, QWidget *parent) : Base(parent), OwnedWidget(owner) {}
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
@@ -60,13 +71,11 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         Base::paintEvent(event);
-        if (m_owner->hasFlatBorder()) {
+        if (owner()->hasFlatBorder()) {
             QPainter painter(this);
-            m_owner->paintOver(painter, this->rect());
+            owner()->paintOver(painter, this->rect());
         }
     }
-
-    Control *owner() const { return m_owner; }
 
 private:
     template <class OwnHandling>
@@ -76,10 +85,8 @@ private:
             return;
         ownHandling();
         event->accept(); // keep it from the container: a cell's move is not the frame's
-        m_owner->deliverMouse(event);
+        owner()->deliverMouse(event);
     }
-
-    Control *m_owner;
 };
 
 // Check and option boxes are 13 px high by design: their indicators must fit.
@@ -228,6 +235,12 @@ QButtonGroup *Surface::optionGroup()
     if (!m_options)
         m_options = new QButtonGroup(m_client);
     return m_options;
+}
+
+Control *Control::of(const QObject *widget)
+{
+    auto *owned = dynamic_cast<const OwnedWidget *>(widget);
+    return owned ? owned->owner() : nullptr;
 }
 
 Control::Control(QWidget *widget, Surface *container, const Design &design)
@@ -397,12 +410,6 @@ Label::Label(Surface *container, const Design &design) : Control(nullptr, contai
     widget->setAttribute(Qt::WA_OpaquePaintEvent, !design.transparent);
     attachWidget(widget);
     container->stackAmongDrawn(this);
-}
-
-Label *Label::of(const QObject *widget)
-{
-    auto *labelWidget = dynamic_cast<const LabelWidget *>(widget);
-    return labelWidget ? labelWidget->label() : nullptr;
 }
 
 static QLabel *asQLabel(QWidget *widget) { return static_cast<QLabel *>(widget); }

@@ -10,6 +10,7 @@
 #include "common/colours.h"
 #include "common/runtime_error.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QObject>
 #include <QPixmap>
@@ -78,6 +79,8 @@ struct Design
     QString toolTip;
     QString picture; // resource path of a button's picture
     QString cursor;  // resource path of a pointer icon
+    // What assistive tools are told it is, where its kind does not say; NoRole: its kind's own.
+    QAccessible::Role role = QAccessible::NoRole;
 };
 
 class Control;
@@ -129,6 +132,7 @@ public:
     void setVisible(bool visible);
 
     int TabIndex() const { return m_tabIndex; }
+    QAccessible::Role accessibleRole() const { return m_design.role; }
     Surface *container() const { return m_container; }
     QWidget *widget() const { return m_widget; }
     // Where it lies in its container's inner area, in pixels.
@@ -142,6 +146,8 @@ public:
     // The border drawn over its window's painting.
     bool hasFlatBorder() const { return m_design.border == Border::Flat; }
     void paintOver(QPainter &painter, const QRect &area) const;
+    // The control whose widget this is, if any.
+    static Control *of(const QObject *widget);
 
 signals:
     void Click();
@@ -204,8 +210,6 @@ public:
     void setAccessibleName(const QString &name);
     // Shown, in a shown container.
     bool isShowing() const;
-    // The label whose widget this is, if any.
-    static Label *of(const QObject *widget);
 
 protected:
     bool synthesisesClick() const override { return true; }
