@@ -186,7 +186,8 @@ geometry() {
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     read -r fl fr ft fb <<<"$extents"
 }
-shot() { import -window root "$out/$1.png"; }
+# Barely compressed: the compression of a composited screen took over a second.
+shot() { import -window root -quality 1 "$out/$1.png"; }
 # hex FILE X Y: the pixel at screen X,Y as RRGGBB.
 hex() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
 # colours FILE W H X Y: how many different colours a screen rectangle holds.
