@@ -380,6 +380,12 @@ private slots:
     {
         if (QStandardPaths::findExecutable("unshare").isEmpty())
             QSKIP("unshare is not installed");
+        // A chroot, as a package builder's, may make no user namespace.
+        QProcess probe;
+        probe.start("unshare", {"-Urm", "true"});
+        if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP(qPrintable("no user and mount namespace here: "
+                             + QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
         QTemporaryDir dir;
         QProcess writer;
         const QString script = QStringLiteral(
