@@ -134,34 +134,32 @@ void DesktopWindowStacker::raiseAboveCover()
     ++m_closeAnswers;
     qCDebug(lcLock, "covered: raised (answer %d in a row)", m_closeAnswers);
     m_manager.askRaised(m_window);
-    m_later(FollowUpMs, [this, hold = m_hold, answer = m_closeAnswers] {
-        if (hold == m_hold && answer == m_closeAnswers)
-            followUpCover();
-    });
-}
-
-void DesktopWindowStacker::followUpCover()
-{
     // Still covered: the window manager keeps the other window's layer or
     // focus above ours, which the focus overrides.
-    if (!m_window || !m_seen.covered)
-        return;
-    qCDebug(lcLock, "still covered: focus asked");
-    m_manager.askActive(m_window);
-    m_later(FollowUpMs, [this, hold = m_hold, answer = m_closeAnswers] {
-        if (hold == m_hold && answer == m_closeAnswers)
-            renewAbove();
+    ifStillCoveredSoon(&DesktopWindowStacker::askFocus);
+}
+
+void DesktopWindowStacker::ifStillCoveredSoon(void (DesktopWindowStacker::*step)())
+{
+    m_later(FollowUpMs, [this, step, hold = m_hold, answer = m_closeAnswers] {
+        if (hold == m_hold && answer == m_closeAnswers && m_window && m_seen.covered)
+            (this->*step)();
     });
 }
 
-void DesktopWindowStacker::renewAbove()
+void DesktopWindowStacker::askFocus()
 {
+    qCDebug(lcLock, "still covered: focus asked");
+    m_manager.askActive(m_window);
     // Metacity was seen to lose the order of its own stack once another
     // window left full screen and the above layer: it believes ours on top,
     // so a raise or the focus change nothing. Leaving the layer and coming
     // back makes it stack the layer again.
-    if (!m_window || !m_seen.covered)
-        return;
+    ifStillCoveredSoon(&DesktopWindowStacker::renewAbove);
+}
+
+void DesktopWindowStacker::renewAbove()
+{
     qCDebug(lcLock, "still covered: above state renewed");
     m_manager.askAbove(m_window, false);
     m_manager.askAbove(m_window, true);

@@ -93,7 +93,9 @@ private:
     void restoreIfMinimised();
     void answerCover();
     void raiseAboveCover();
-    void followUpCover();
+    // Makes the step a moment later if the same answer's cover is still there.
+    void ifStillCoveredSoon(void (DesktopWindowStacker::*step)());
+    void askFocus();
     void renewAbove();
 
     WindowManager &m_manager;

@@ -81,8 +81,7 @@ screen_follows() {
     if poll 5 probe_mapped && sleep 0.5; then
         read -r x y w h < <(xwininfo -id "$probe" | sed -n 's/.*Absolute upper-left [XY]: *//p; s/^ *Width: *//p; s/^ *Height: *//p' | paste -sd' ')
         shot probe
-        [ "$(hex "$out/probe.png" $((x + w / 2)) $((y + h - 2)))" = 00FF00 ]
-        shown=$?
+        [ "$(hex "$out/probe.png" $((x + w / 2)) $((y + h - 2)))" != 00FF00 ] || shown=0
     fi
     kill "$probe_pid" 2>/dev/null || true
     wait "$probe_pid" 2>/dev/null || true
