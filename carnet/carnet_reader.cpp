@@ -4,6 +4,7 @@
 #include "carnet/carnet_reader.h"
 
 #include "carnet/location.h"
+#include "carnet/read_guard.h"
 
 #include "services/settings_store.h"
 
@@ -15,8 +16,16 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <map>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace CarnetReader {
@@ -38,12 +47,55 @@ QString fail(CarnetContents &contents, const QString &text, const QString &detai
     return text;
 }
 
+// What went wrong with the statement SQLite just failed, for the window.
+QString failure(sqlite3 *connection, const ReadGuard &guard)
+{
+    if (guard.exhausted())
+        return QStringLiteral("Ce carnet demande trop de travail pour être lu.");
+    if (sqlite3_errcode(connection) == SQLITE_TOOBIG)
+        return QStringLiteral("Ce carnet contient une valeur trop longue.");
+    return QStringLiteral("Ce carnet ne peut pas être lu.");
+}
+
+// The stored value as it is: a whole number stays whole (all 64 bits), text
+// stays text.
+QVariant value(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL: return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                          sqlite3_column_bytes(statement, column)));
+    }
+}
+
+// Run on a connection just opened, before anything else is: the defences,
+// then the checks, then the reading.
 void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<void(const CarnetAnswer &)> &row,
               const QDateTime &since, Columns columns)
 {
+    // The answers through SQLite itself, under the driver's connection: Qt's
+    // result makes a variant of every value, which reads a large carnet
+    // several times slower.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QStringLiteral("no SQLite handle"));
+        return;
+    }
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    ReadGuard guard(connection);
+    if (!guard.ok()) {
+        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), guard.why());
+        return;
+    }
+
     QSqlQuery version(db);
     if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
-        fail(contents, QStringLiteral("Ce fichier n'est pas un carnet lisible."), version.lastError().text());
+        fail(contents,
+             guard.exhausted() ? failure(connection, guard) : QStringLiteral("Ce fichier n'est pas un carnet lisible."),
+             version.lastError().text());
         return;
     }
     contents.schemaVersion = version.value(0).toInt();
@@ -54,35 +106,37 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
     }
     contents.newerThanProgram = contents.schemaVersion > CurrentSchema;
 
+    guard.renew();
+    const QString refused = checkTables(connection, contents.schemaVersion);
+    if (!refused.isEmpty()) {
+        fail(contents, failure(connection, guard), refused);
+        return;
+    }
+
+    guard.renew();
     QSqlQuery games(db);
     if (!games.exec(QStringLiteral("SELECT max(debut) FROM partie"))) {
-        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), games.lastError().text());
+        fail(contents, failure(connection, guard), games.lastError().text());
         return;
     }
     if (games.next())
         contents.lastGame = games.value(0).toString();
     games.finish();
 
-    // The answers through SQLite itself, under the driver's connection: Qt's
-    // result makes a variant of every value, which reads a large carnet
-    // several times slower.
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QStringLiteral("no SQLite handle"));
-        return;
-    }
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
     const bool all = columns == Columns::All;
+    // Without a period, no condition on the date: a row whose date is NULL
+    // or not a text is still an answer the file holds.
     const QByteArray sql =
         QStringLiteral("SELECT id, date, %1, premier, second, reponse, juste, duree_ms, %2 "
-                       "FROM reponse WHERE id > ?1 AND date >= ?2 ORDER BY id LIMIT %3")
+                       "FROM reponse WHERE id > ?1%3 ORDER BY id LIMIT %4")
             .arg(all ? QStringLiteral("partie") : QStringLiteral("0"),
-                 all && contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''"))
+                 all && contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''"),
+                 since.isValid() ? QStringLiteral(" AND date >= ?2") : QString())
             .arg(Batch)
             .toUtf8();
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QString::fromUtf8(sqlite3_errmsg(connection)));
+        fail(contents, failure(connection, guard), QString::fromUtf8(sqlite3_errmsg(connection)));
         sqlite3_finalize(statement);
         return;
     }
@@ -91,39 +145,34 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
                                  sqlite3_column_bytes(statement, column));
     };
-    auto number = [statement](int column) {
-        return sqlite3_column_type(statement, column) == SQLITE_INTEGER
-            ? QVariant(qlonglong(sqlite3_column_int64(statement, column)))
-            : QVariant(sqlite3_column_double(statement, column));
-    };
-    qint64 last = -1;
+    qint64 last = std::numeric_limits<qint64>::min();
     CarnetAnswer answer;
     for (;;) {
+        guard.renew();
         sqlite3_bind_int64(statement, 1, last);
-        sqlite3_bind_text(statement, 2, from.constData(), int(from.size()), SQLITE_STATIC);
+        if (since.isValid())
+            sqlite3_bind_text(statement, 2, from.constData(), int(from.size()), SQLITE_STATIC);
         int fetched = 0, step;
         while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
             ++fetched;
             last = sqlite3_column_int64(statement, 0);
             answer.date = text(1);
-            answer.partie = sqlite3_column_int64(statement, 2);
-            answer.premier = number(3);
-            answer.second = number(4);
-            answer.reponse = sqlite3_column_type(statement, 5) == SQLITE_NULL
-                ? std::nullopt
-                : std::optional<int>(sqlite3_column_int(statement, 5));
-            answer.juste = sqlite3_column_int(statement, 6) != 0;
-            answer.dureeMs = sqlite3_column_int(statement, 7);
+            answer.partie = value(statement, 2);
+            answer.premier = value(statement, 3);
+            answer.second = value(statement, 4);
+            answer.reponse = value(statement, 5);
+            answer.juste = value(statement, 6);
+            answer.dureeMs = value(statement, 7);
             answer.vitesse = all ? text(8) : QString();
             row(answer);
         }
-        // Ends the read transaction before the next batch.
-        sqlite3_reset(statement);
         if (step != SQLITE_DONE) {
-            fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."),
-                 QString::fromUtf8(sqlite3_errmsg(connection)));
+            fail(contents, failure(connection, guard), QString::fromUtf8(sqlite3_errmsg(connection)));
+            sqlite3_reset(statement);
             break;
         }
+        // Ends the read transaction before the next batch.
+        sqlite3_reset(statement);
         if (fetched < Batch)
             break;
     }
@@ -183,29 +232,111 @@ CarnetContents read(const QString &path, const QDateTime &since)
     return contents;
 }
 
-QStringList carnetFiles(const QStringList &paths)
+namespace {
+
+struct Identity
 {
-    QStringList files;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Why a file found in a class folder is not taken, or empty when it is: it
+// must be a regular file (never followed through a link) that begins as an
+// SQLite file. Opened without following a link and without blocking on a
+// FIFO, and only its first bytes read.
+QString notACarnet(const QString &path, Identity &identity)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (::lstat(name.constData(), &status) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("lien symbolique, non suivi");
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("ce n'est pas un fichier ordinaire");
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    char head[16] = {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const ssize_t got = regular ? ::read(fd, head, sizeof head) : 0;
+    ::close(fd);
+    if (!regular)
+        return QStringLiteral("ce n'est pas un fichier ordinaire");
+    if (got != ssize_t(sizeof head) || std::memcmp(head, "SQLite format 3", sizeof head) != 0)
+        return QStringLiteral("ce n'est pas un fichier SQLite");
+    identity = {status.st_dev, status.st_ino};
+    return {};
+}
+
+} // namespace
+
+QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
+{
+    struct Found
+    {
+        QString path;
+        bool checked = false; // found in a folder, not named on the command line
+        Identity identity;
+    };
+    std::vector<Found> found;
+    QStringList lines;
+    auto leave = [&lines](const QString &path, const QString &why) {
+        lines << QDir::toNativeSeparators(path) + QStringLiteral(" : ") + why;
+    };
+    auto take = [&](const QString &path) {
+        Identity identity;
+        const QString why = notACarnet(path, identity);
+        if (why.isEmpty())
+            found.push_back({path, true, identity});
+        else
+            leave(path, why);
+    };
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (!info.isDir()) {
-            files << path;
+            // Named by whoever runs the program: taken as it is.
+            found.push_back({path, false, {}});
             continue;
         }
         const QDir folder(path);
-        QStringList found;
         for (const QFileInfo &entry :
-             folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            if (entry.isDir()) {
-                const QFileInfo inner(QDir(entry.filePath()).filePath(QStringLiteral("carnet.sqlite")));
-                if (inner.exists())
-                    found << inner.filePath();
-            } else if (entry.suffix() == QLatin1String("sqlite")) {
-                found << entry.filePath();
+             folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+            const bool carnetName = entry.fileName().endsWith(QLatin1String(".sqlite"));
+            if (entry.isSymLink()) {
+                // A link may lead out of the class, or to another child's carnet.
+                if (carnetName || entry.isDir())
+                    leave(entry.filePath(), QStringLiteral("lien symbolique, non suivi"));
+            } else if (entry.isDir()) {
+                const QString inner = QDir(entry.filePath()).filePath(QStringLiteral("carnet.sqlite"));
+                struct stat status
+                {};
+                if (::lstat(QFile::encodeName(inner).constData(), &status) == 0)
+                    take(inner);
+            } else if (carnetName) {
+                take(entry.filePath());
             }
         }
-        files << found;
     }
+    // Two names of one file (a hard link) cannot both be that child's.
+    std::map<std::pair<dev_t, ino_t>, std::vector<const Found *>> names;
+    for (const Found &file : found)
+        if (file.checked)
+            names[{file.identity.device, file.identity.inode}].push_back(&file);
+    QStringList files;
+    for (const Found &file : found) {
+        const std::vector<const Found *> *same =
+            file.checked ? &names[{file.identity.device, file.identity.inode}] : nullptr;
+        if (same && same->size() > 1) {
+            const Found *other = same->front() != &file ? same->front() : same->back();
+            leave(file.path, QStringLiteral("même fichier que %1").arg(QDir::toNativeSeparators(other->path)));
+        } else {
+            files << file.path;
+        }
+    }
+    if (leftOut)
+        *leftOut << lines;
     return files;
 }
 

@@ -14,16 +14,18 @@
 
 class SettingsStore;
 
-// One judged answer as the carnet holds it.
+// One judged answer as the carnet holds it. The numbers are the stored
+// values as they are (qlonglong or double; a QString where a file holds
+// text, null where it holds NULL): the figures judge them, the CSV writes them.
 struct CarnetAnswer
 {
-    QString date;      // UTC, as stored: 'YYYY-MM-DDTHH:MM:SS.zzzZ'
-    qint64 partie = 0; // the game it belongs to
-    QVariant premier;  // the factors as the screen showed them
+    QString date;     // UTC, as stored: 'YYYY-MM-DDTHH:MM:SS.zzzZ'
+    QVariant partie;  // the game it belongs to
+    QVariant premier; // the factors as the screen showed them
     QVariant second;
-    std::optional<int> reponse; // none for a time-out
-    bool juste = false;
-    int dureeMs = 0;
+    QVariant reponse; // null for a time-out
+    QVariant juste;   // 1 or 0
+    QVariant dureeMs;
     QString vitesse; // '' in a file of the first schema
 };
 
@@ -37,6 +39,7 @@ struct CarnetContents
     QString detail;                    // what SQLite said, when it said something
     QString lastGame;                  // the latest game's start, UTC text; empty without games
     std::vector<CarnetAnswer> answers; // in the order they were judged
+    int unusable = 0;                  // rows the figures could not use (set by readJudged)
 
     bool ok() const { return error.isEmpty(); }
     // One line for standard error: the file, the reason and SQLite's words.
@@ -65,7 +68,10 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
 
 // The carnet files that the paths name: a file as it is; in a folder, its
 // *.sqlite files and the carnet.sqlite of each subfolder, sorted by name.
-QStringList carnetFiles(const QStringList &paths);
+// In a folder no symbolic link is followed, only regular files that begin
+// as SQLite files are taken, and two names of one file are both left out:
+// each entry left out is one line in `leftOut`, "path : why".
+QStringList carnetFiles(const QStringList &paths, QStringList *leftOut = nullptr);
 
 // The child a carnet belongs to: its folder's name for a carnet.sqlite (a
 // school keeps one folder per login), else its file name without .sqlite.

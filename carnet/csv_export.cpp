@@ -4,21 +4,42 @@
 #include "carnet/csv_export.h"
 
 #include "carnet/carnet_reader.h"
+#include "carnet/logging.h"
 
 #include <QIODevice>
+#include <QLocale>
+#include <QLoggingCategory>
 
 namespace CsvExport {
 namespace {
 
 void field(QByteArray &out, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    // A spreadsheet runs a cell that begins so as a formula (OWASP's advice).
+    if (!bytes.isEmpty() && QByteArray("=+-@\t\r").contains(bytes.front()))
+        bytes.prepend('\'');
     if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n')) {
         out += '"';
-        out += QByteArray(bytes).replace("\"", "\"\"");
+        out += bytes.replace("\"", "\"\"");
         out += '"';
     } else {
         out += bytes;
+    }
+}
+
+// A stored value as it was read: numbers as numbers, whole ones with all
+// their digits; text as text.
+void field(QByteArray &out, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType: break; // NULL
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong: out += QByteArray::number(value.toLongLong()); break;
+    case QMetaType::Float:
+    case QMetaType::Double: out += QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest); break;
+    default: field(out, value.toString()); break;
     }
 }
 
@@ -37,46 +58,45 @@ QByteArray line(const CarnetAnswer &answer, const QString &child)
         out += ',';
     }
     field(out, answer.date);
-    out += ',' + QByteArray::number(answer.partie) + ',';
-    field(out, answer.premier.toString());
+    for (const QVariant *value :
+         {&answer.partie, &answer.premier, &answer.second, &answer.reponse, &answer.juste, &answer.dureeMs}) {
+        out += ',';
+        field(out, *value);
+    }
     out += ',';
-    field(out, answer.second.toString());
-    out += ',';
-    if (answer.reponse)
-        out += QByteArray::number(*answer.reponse);
-    out += answer.juste ? ",1," : ",0,";
-    out += QByteArray::number(answer.dureeMs) + ',';
     field(out, answer.vitesse);
     out += "\r\n";
     return out;
 }
 
-bool write(QIODevice &out, const QStringList &files, QString *error)
+bool write(QIODevice &out, const QStringList &files, QString *error, QStringList *leftOut)
 {
     const bool several = files.size() > 1;
-    bool written = out.write(header(several)) >= 0;
+    if (out.write(header(several)) < 0) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
     for (const QString &file : files) {
-        if (!written)
-            break;
         const QString child = several ? CarnetReader::childName(file) : QString();
-        QByteArray chunk;
-        const CarnetContents contents = CarnetReader::forEachAnswer(file, [&](const CarnetAnswer &answer) {
-            chunk += line(answer, child);
-            if (chunk.size() > 1 << 16) {
-                written = written && out.write(chunk) == chunk.size();
-                chunk.clear();
-            }
-        });
-        written = written && out.write(chunk) == chunk.size();
+        // A file's lines are written once it has been read to its end, so that
+        // a file that fails half-way is left out whole.
+        QByteArray lines;
+        const CarnetContents contents =
+            CarnetReader::forEachAnswer(file, [&](const CarnetAnswer &answer) { lines += line(answer, child); });
         if (!contents.ok()) {
+            qCWarning(lcCarnet).noquote() << contents.report();
+            if (leftOut)
+                *leftOut << contents.report();
+            continue;
+        }
+        if (out.write(lines) != lines.size()) {
             if (error)
-                *error = contents.report();
+                *error = out.errorString();
             return false;
         }
     }
-    if (!written && error)
-        *error = out.errorString();
-    return written;
+    return true;
 }
 
 } // namespace CsvExport

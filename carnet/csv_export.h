@@ -13,13 +13,16 @@ struct CarnetAnswer;
 // Carnets as CSV: UTF-8 without a byte-order mark, RFC 4180 (CRLF line ends,
 // a field quoted only when it holds a comma, a quote or a line end), one line
 // per answer under the header. Several carnets get a first column "eleve",
-// the child each line belongs to.
+// the child each line belongs to. Each value is written as the file holds
+// it; a text that a spreadsheet would take for a formula (one that begins
+// with =, +, -, @, a tab or a carriage return) gets a leading '.
 namespace CsvExport {
 
 QByteArray header(bool withChild);
 QByteArray line(const CarnetAnswer &answer, const QString &child = {});
-// Writes every answer of the files, in order; false, with the reason, when a
-// file cannot be read or the output written. The files read before stay written.
-bool write(QIODevice &out, const QStringList &files, QString *error);
+// Writes every answer of the files, in order. A file that cannot be read is
+// left out, with one line on the carnet's log and in `leftOut`, and the next
+// one written. False, with the reason, when the output cannot be written.
+bool write(QIODevice &out, const QStringList &files, QString *error, QStringList *leftOut = nullptr);
 
 } // namespace CsvExport

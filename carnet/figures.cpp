@@ -4,6 +4,10 @@
 #include "carnet/figures.h"
 
 #include "carnet/carnet_reader.h"
+#include "carnet/logging.h"
+
+#include <QDir>
+#include <QLoggingCategory>
 
 #include <QHash>
 #include <QTimeZone>
@@ -12,16 +16,35 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace {
 
-int factor(const QVariant &value)
+// A stored number, whole or not; none for text, a blob or NULL.
+std::optional<double> number(const QVariant &value)
 {
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok || number < 0 || number > 10 || number != std::floor(number))
-        return -1;
-    return int(number);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong: return double(value.toLongLong());
+    case QMetaType::Float:
+    case QMetaType::Double: return value.toDouble();
+    default: return std::nullopt;
+    }
+}
+
+// A stored whole number within first..last; none for anything else.
+std::optional<qint64> whole(const QVariant &value, qint64 first, qint64 last)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const qint64 n = value.toLongLong();
+        return n >= first && n <= last ? std::optional<qint64>(n) : std::nullopt;
+    }
+    default: return std::nullopt;
+    }
 }
 
 int digits(const QString &text, int from, int count)
@@ -36,17 +59,18 @@ int digits(const QString &text, int from, int count)
     return value;
 }
 
+// In 64 bits: two long times must not overflow their sum.
 int median(std::vector<int> &values)
 {
     if (values.empty())
         return -1;
     const size_t middle = values.size() / 2;
     std::nth_element(values.begin(), values.begin() + middle, values.end());
-    const int upper = values[middle];
+    const qint64 upper = values[middle];
     if (values.size() % 2)
-        return upper;
-    const int lower = *std::max_element(values.begin(), values.begin() + middle);
-    return (lower + upper) / 2;
+        return int(upper);
+    const qint64 lower = *std::max_element(values.begin(), values.begin() + middle);
+    return int((lower + upper) / 2);
 }
 
 // The local day of a UTC time. The offset is looked up once an hour of UTC
@@ -89,19 +113,31 @@ qint64 storedDateMsecs(const QString &text)
     return ((date.toJulianDay() - UnixEpochJulianDay) * 86400LL + hour * 3600 + minute * 60 + second) * 1000 + ms;
 }
 
-JudgedAnswer judged(const CarnetAnswer &answer)
+std::optional<JudgedAnswer> judged(const CarnetAnswer &answer)
 {
     JudgedAnswer out;
     out.utcMsecs = storedDateMsecs(answer.date);
-    const int a = factor(answer.premier), b = factor(answer.second);
-    if (a >= 0 && b >= 0) {
-        out.a = qint8(a);
-        out.b = qint8(b);
+    const std::optional<double> a = number(answer.premier), b = number(answer.second);
+    const std::optional<qint64> juste = whole(answer.juste, 0, 1), ms = whole(answer.dureeMs, 0, MaxDurationMs);
+    const std::optional<qint64> cell =
+        answer.reponse.isNull() ? std::optional<qint64>(-1) : whole(answer.reponse, 0, 109);
+    if (out.utcMsecs < 0 || !a || !b || *a < 0 || *a > 109 || *b < 0 || *b > 109 || !juste || !ms || !cell)
+        return std::nullopt;
+    // A typed factor such as 2.5, or one past the tables, is an answer but no fact of the grid.
+    if (*a <= 10 && *b <= 10 && *a == std::floor(*a) && *b == std::floor(*b)) {
+        out.a = qint8(*a);
+        out.b = qint8(*b);
     }
-    out.reponse = answer.reponse ? qint16(*answer.reponse) : qint16(-1);
-    out.juste = answer.juste;
-    out.dureeMs = answer.dureeMs;
+    out.reponse = qint16(*cell);
+    out.juste = *juste == 1;
+    out.dureeMs = qint32(*ms);
     return out;
+}
+
+QString unusableText(int count)
+{
+    return count > 1 ? QStringLiteral("%1 réponses illisibles").arg(count)
+                     : QStringLiteral("%1 réponse illisible").arg(count);
 }
 
 QDateTime periodStart(Period period, const QDateTime &now)
@@ -251,9 +287,20 @@ QString masterySign(Mastery mastery)
 std::vector<JudgedAnswer> readJudged(const QString &path, CarnetContents *contents)
 {
     std::vector<JudgedAnswer> answers;
+    int unusable = 0;
     CarnetContents read = CarnetReader::forEachAnswer(
-        path, [&answers](const CarnetAnswer &answer) { answers.push_back(judged(answer)); }, {},
-        CarnetReader::Columns::Figures);
+        path,
+        [&](const CarnetAnswer &answer) {
+            if (const std::optional<JudgedAnswer> usable = judged(answer))
+                answers.push_back(*usable);
+            else
+                ++unusable;
+        },
+        {}, CarnetReader::Columns::Figures);
+    read.unusable = unusable;
+    if (unusable > 0)
+        qCWarning(lcCarnet).noquote() << QDir::toNativeSeparators(path) + QStringLiteral(" : ")
+                + unusableText(unusable);
     if (contents)
         *contents = std::move(read);
     return answers;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,17 @@ struct JudgedAnswer
     qint32 dureeMs = 0;
 };
 
-JudgedAnswer judged(const CarnetAnswer &answer);
+// The longest answer that is still one: a day.
+constexpr qint64 MaxDurationMs = 24LL * 3600 * 1000;
+
+// An answer the figures can use, or none: its date is not a stored UTC time,
+// a factor is no number from 0 to 109 (a typed 2.5 is one), the cell is
+// neither NULL (a time-out) nor a whole number from 0 to 109, `juste` is
+// neither 0 nor 1, or the time is no whole number of milliseconds from 0 to a
+// day. The CSV still writes such a row as it is.
+std::optional<JudgedAnswer> judged(const CarnetAnswer &answer);
+// "1 réponse illisible", "3 réponses illisibles".
+QString unusableText(int count);
 // Milliseconds since the epoch of a stored 'YYYY-MM-DDTHH:MM:SS.zzzZ', or -1.
 qint64 storedDateMsecs(const QString &text);
 
@@ -102,6 +113,7 @@ QString masteryName(Mastery mastery);
 QString masterySign(Mastery mastery);
 
 struct CarnetContents;
-// The answers of a carnet file, reduced; `contents` (when given) gets its
-// schema, error and last game.
+// The usable answers of a carnet file, reduced; `contents` (when given) gets
+// its schema, error, last game and the count of rows left out as unusable,
+// which is also one line on the carnet's log.
 std::vector<JudgedAnswer> readJudged(const QString &path, CarnetContents *contents = nullptr);

@@ -58,32 +58,45 @@ bool isCarnetCommand(int argc, char **argv)
 
 namespace {
 
-QStringList carnetsOf(const CarnetCommand &command, const QString &programPath)
+// The files to read; a file a class folder holds but that is left out is one
+// line on stderr and in `leftOut`.
+QStringList carnetsOf(const CarnetCommand &command, const QString &programPath, QStringList *leftOut)
 {
-    if (!command.paths.isEmpty())
-        return CarnetReader::carnetFiles(command.paths);
+    if (!command.paths.isEmpty()) {
+        QStringList lines;
+        const QStringList files = CarnetReader::carnetFiles(command.paths, &lines);
+        for (const QString &line : lines)
+            qCWarning(lcCarnet).noquote() << line;
+        *leftOut << lines;
+        return files;
+    }
     IniSettingsStore settings;
     return {CarnetReader::ownCarnetPath(settings, applicationNameOf(QFileInfo(programPath).fileName()))};
 }
 
-int writeCsv(const QStringList &files, const QString &target)
+// 0 when every carnet is in the CSV; CsvLeftOut when it holds the others
+// only, each one left out named on stderr; 1 when it cannot be written.
+int writeCsv(const QStringList &files, const QString &target, QStringList leftOut)
 {
     QString error;
     bool written = false;
     if (target == QLatin1String("-")) {
         QFile out;
-        written = out.open(stdout, QIODevice::WriteOnly) && CsvExport::write(out, files, &error) && out.flush();
+        written =
+            out.open(stdout, QIODevice::WriteOnly) && CsvExport::write(out, files, &error, &leftOut) && out.flush();
         if (!written && error.isEmpty())
             error = out.errorString();
     } else {
         QSaveFile out(target);
-        written = out.open(QIODevice::WriteOnly) && CsvExport::write(out, files, &error) && out.commit();
+        written = out.open(QIODevice::WriteOnly) && CsvExport::write(out, files, &error, &leftOut) && out.commit();
         if (!written && error.isEmpty())
             error = out.errorString();
     }
-    if (!written)
+    if (!written) {
         qCCritical(lcCarnet).noquote() << error;
-    return written ? 0 : 1;
+        return 1;
+    }
+    return leftOut.isEmpty() ? 0 : CsvLeftOut;
 }
 
 } // namespace
@@ -101,11 +114,14 @@ int runCarnet(int argc, char **argv)
     if (!command.csv.isEmpty()) {
         // No window: it works without a display, from a script.
         QCoreApplication app(argc, argv);
-        return writeCsv(carnetsOf(command, QString::fromLocal8Bit(argv[0])), command.csv);
+        QStringList leftOut;
+        const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
+        return writeCsv(files, command.csv, leftOut);
     }
 
     QApplication app(argc, argv);
-    const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]));
+    QStringList leftOut;
+    const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
     const bool oneChild = command.paths.size() <= 1 && files.size() == 1 && !QFileInfo(command.paths.value(0)).isDir();
     std::unique_ptr<QWidget> window;
     if (oneChild)

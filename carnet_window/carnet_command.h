@@ -19,6 +19,9 @@ struct CarnetCommand
 CarnetCommand parseCarnetCommand(const QStringList &arguments);
 // Whether the command line asks for the carnet, before any QApplication exists.
 bool isCarnetCommand(int argc, char **argv);
+// The CSV's exit status when it was written without some carnets, each named
+// on stderr (1: it could not be written at all; 2: the command line is wrong).
+constexpr int CsvLeftOut = 3;
 // Runs the carnet's command: a CSV without a window (and without a display),
 // or the carnet window of one child or of a class. Returns the exit status.
 int runCarnet(int argc, char **argv);

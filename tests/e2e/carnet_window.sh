@@ -38,8 +38,8 @@ env -u DISPLAY XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CON
 check "--carnet --csv FILE writes the user's own carnet" "$(cat "$out/own.log")" cmp -s "$expected" "$out/own.csv"
 status=0
 env -u DISPLAY "$app" --carnet "$work/nobody.sqlite" --csv - >/dev/null 2>"$out/missing.log" || status=$?
-check "a missing carnet fails with one line on stderr" "status $status: $(cat "$out/missing.log")" \
-    [ "$status:$(wc -l <"$out/missing.log")" = 1:1 ]
+check "a missing carnet is left out with one line on stderr, status 3" "status $status: $(cat "$out/missing.log")" \
+    [ "$status:$(wc -l <"$out/missing.log")" = 3:1 ]
 lines=$(env -u DISPLAY "$app" --carnet "$work/classe" --csv - | tail -n +2 | cut -d, -f1 | sort | uniq -c | tr -s ' ' | tr '\n' ';')
 check "a class folder's CSV names each child" "$lines" [ "$lines" = " 400 lucas; 14 zoe;" ]
 
