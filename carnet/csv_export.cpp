@@ -69,9 +69,10 @@ QByteArray line(const CarnetAnswer &answer, const QString &child)
     return out;
 }
 
-bool write(QIODevice &out, const QStringList &files, QString *error, QStringList *leftOut)
+bool write(QIODevice &out, const QStringList &files, QString *error, QStringList *leftOut,
+           std::optional<bool> withChild)
 {
-    const bool several = files.size() > 1;
+    const bool several = withChild.value_or(files.size() > 1);
     if (out.write(header(several)) < 0) {
         if (error)
             *error = out.errorString();

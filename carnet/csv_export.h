@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QIODevice;
 struct CarnetAnswer;
 
@@ -23,6 +25,9 @@ QByteArray line(const CarnetAnswer &answer, const QString &child = {});
 // Writes every answer of the files, in order. A file that cannot be read is
 // left out, with one line on the carnet's log and in `leftOut`, and the next
 // one written. False, with the reason, when the output cannot be written.
-bool write(QIODevice &out, const QStringList &files, QString *error, QStringList *leftOut = nullptr);
+// The column "eleve" is there for a class (`withChild`; by default when
+// there are several files), also when all of it but one child is left out.
+bool write(QIODevice &out, const QStringList &files, QString *error, QStringList *leftOut = nullptr,
+           std::optional<bool> withChild = {});
 
 } // namespace CsvExport

@@ -58,6 +58,12 @@ bool isCarnetCommand(int argc, char **argv)
 
 namespace {
 
+// Several paths, or a folder.
+bool isClass(const CarnetCommand &command)
+{
+    return command.paths.size() > 1 || (command.paths.size() == 1 && QFileInfo(command.paths.first()).isDir());
+}
+
 // The files to read; a file a class folder holds but that is left out is one
 // line on stderr and in `leftOut`.
 QStringList carnetsOf(const CarnetCommand &command, const QString &programPath, QStringList *leftOut)
@@ -76,19 +82,20 @@ QStringList carnetsOf(const CarnetCommand &command, const QString &programPath, 
 
 // 0 when every carnet is in the CSV; CsvLeftOut when it holds the others
 // only, each one left out named on stderr; 1 when it cannot be written.
-int writeCsv(const QStringList &files, const QString &target, QStringList leftOut)
+int writeCsv(const QStringList &files, bool aClass, const QString &target, QStringList leftOut)
 {
     QString error;
     bool written = false;
     if (target == QLatin1String("-")) {
         QFile out;
-        written =
-            out.open(stdout, QIODevice::WriteOnly) && CsvExport::write(out, files, &error, &leftOut) && out.flush();
+        written = out.open(stdout, QIODevice::WriteOnly) && CsvExport::write(out, files, &error, &leftOut, aClass)
+            && out.flush();
         if (!written && error.isEmpty())
             error = out.errorString();
     } else {
         QSaveFile out(target);
-        written = out.open(QIODevice::WriteOnly) && CsvExport::write(out, files, &error, &leftOut) && out.commit();
+        written =
+            out.open(QIODevice::WriteOnly) && CsvExport::write(out, files, &error, &leftOut, aClass) && out.commit();
         if (!written && error.isEmpty())
             error = out.errorString();
     }
@@ -116,13 +123,13 @@ int runCarnet(int argc, char **argv)
         QCoreApplication app(argc, argv);
         QStringList leftOut;
         const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
-        return writeCsv(files, command.csv, leftOut);
+        return writeCsv(files, isClass(command), command.csv, leftOut);
     }
 
     QApplication app(argc, argv);
     QStringList leftOut;
     const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
-    const bool oneChild = command.paths.size() <= 1 && files.size() == 1 && !QFileInfo(command.paths.value(0)).isDir();
+    const bool oneChild = !isClass(command) && files.size() == 1;
     std::unique_ptr<QWidget> window;
     if (oneChild)
         window = std::make_unique<CarnetWindow>(files.first());

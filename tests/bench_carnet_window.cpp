@@ -78,7 +78,11 @@ int main(int argc, char *argv[])
     QStringList paths;
     for (int i = 2; i < argc; ++i)
         paths << QString::fromLocal8Bit(argv[i]);
-    const QStringList files = CarnetReader::carnetFiles(paths);
+    // As --carnet does: a file the folders hold but that is left out is one line.
+    QStringList leftOut;
+    const QStringList files = CarnetReader::carnetFiles(paths, &leftOut);
+    for (const QString &line : leftOut)
+        std::fprintf(stderr, "chiffrelune.carnet: %s\n", qPrintable(line));
     std::unique_ptr<QWidget> window;
     if (files.size() == 1 && !QFileInfo(paths.first()).isDir())
         window = std::make_unique<CarnetWindow>(files.first());
