@@ -166,6 +166,8 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     } else if (contents.newerThanProgram)
         m_notice->setText(QStringLiteral(
             "Ce carnet vient d'une version plus récente de Chiffrelune : il est montré en lecture seule."));
+    else if (contents.unusable > 0)
+        m_notice->setText(unusableText(contents.unusable) + QStringLiteral(", hors des chiffres."));
     m_notice->setVisible(!m_notice->text().isEmpty());
 
     m_summary = new QLabel(this);

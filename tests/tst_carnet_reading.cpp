@@ -197,6 +197,19 @@ private slots:
         QTest::newRow("line end") << QString() << "a\nb" << QByteArray("d,3,7,8,56,1,900,\"a\nb\"\r\n");
         QTest::newRow("child, UTF-8") << "Zoé, CM1"
                                       << "Lent" << QByteArray("\"Zo\xc3\xa9, CM1\",d,3,7,8,56,1,900,Lent\r\n");
+        // What a spreadsheet would run gets a leading ' (and is then quoted as any field).
+        QTest::newRow("formula") << QString() << "=1+1" << QByteArray("d,3,7,8,56,1,900,'=1+1\r\n");
+        QTest::newRow("plus") << QString() << "+cmd|' /C calc'!A0"
+                              << QByteArray("d,3,7,8,56,1,900,'+cmd|' /C calc'!A0\r\n");
+        QTest::newRow("minus") << QString() << "-2+3" << QByteArray("d,3,7,8,56,1,900,'-2+3\r\n");
+        QTest::newRow("at") << QString() << "@SUM(A1)" << QByteArray("d,3,7,8,56,1,900,'@SUM(A1)\r\n");
+        QTest::newRow("tab") << QString() << "\t=1" << QByteArray("d,3,7,8,56,1,900,'\t=1\r\n");
+        QTest::newRow("carriage return") << QString() << "\r=1" << QByteArray("d,3,7,8,56,1,900,\"'\r=1\"\r\n");
+        QTest::newRow("inside is harmless") << QString() << "a=1" << QByteArray("d,3,7,8,56,1,900,a=1\r\n");
+        QTest::newRow("child's folder") << "=HYPERLINK(\"http://x\",\"y\")"
+                                        << "Lent"
+                                        << QByteArray(
+                                               "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",d,3,7,8,56,1,900,Lent\r\n");
     }
     void csvQuoting()
     {
@@ -205,6 +218,85 @@ private slots:
         QFETCH(QByteArray, line);
         CarnetAnswer answer{"d", 3, 7, 8, 56, true, 900, vitesse};
         QCOMPARE(CsvExport::line(answer, child), line);
+    }
+
+    // Numbers stay numbers, negative ones too; a text stored in a number's
+    // column is text, and guarded.
+    void csvNumbersAndTexts()
+    {
+        CarnetAnswer answer{"d", qlonglong(-1), -2.5, QString("-3"), QVariant(), qlonglong(0), qlonglong(-40), "Lent"};
+        QCOMPARE(CsvExport::line(answer), QByteArray("d,-1,-2.5,'-3,,0,-40,Lent\r\n"));
+    }
+
+    void usableAnswers_data()
+    {
+        QTest::addColumn<QVariant>("premier");
+        QTest::addColumn<QVariant>("reponse");
+        QTest::addColumn<QVariant>("juste");
+        QTest::addColumn<QVariant>("dureeMs");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("fact"); // a * 11 + b; -1 for an answer that is no fact; -2 for unusable
+        const QString day = "2026-12-10T09:00:01.000Z";
+        const QVariant ok = qlonglong(1), ms = qlonglong(900), cell = qlonglong(56);
+        QTest::newRow("plain") << QVariant(qlonglong(7)) << cell << ok << ms << day << 7 * 11 + 8;
+        QTest::newRow("typed 2.5") << QVariant(2.5) << cell << ok << ms << day << -1;
+        QTest::newRow("past the tables") << QVariant(qlonglong(12)) << cell << ok << ms << day << -1;
+        QTest::newRow("factor 109") << QVariant(qlonglong(109)) << cell << ok << ms << day << -1;
+        QTest::newRow("factor 110") << QVariant(qlonglong(110)) << cell << ok << ms << day << -2;
+        QTest::newRow("factor -1") << QVariant(qlonglong(-1)) << cell << ok << ms << day << -2;
+        QTest::newRow("text factor") << QVariant(QString("abc")) << cell << ok << ms << day << -2;
+        QTest::newRow("NULL factor") << QVariant() << cell << ok << ms << day << -2;
+        QTest::newRow("time-out") << QVariant(qlonglong(7)) << QVariant() << QVariant(qlonglong(0)) << ms << day
+                                  << 7 * 11 + 8;
+        QTest::newRow("cell 110") << QVariant(qlonglong(7)) << QVariant(qlonglong(110)) << ok << ms << day << -2;
+        QTest::newRow("cell 2^63-1") << QVariant(qlonglong(7)) << QVariant(std::numeric_limits<qlonglong>::max()) << ok
+                                     << ms << day << -2;
+        QTest::newRow("juste 2") << QVariant(qlonglong(7)) << cell << QVariant(qlonglong(2)) << ms << day << -2;
+        QTest::newRow("a day") << QVariant(qlonglong(7)) << cell << ok << QVariant(qlonglong(86400000)) << day
+                               << 7 * 11 + 8;
+        QTest::newRow("over a day") << QVariant(qlonglong(7)) << cell << ok << QVariant(qlonglong(86400001)) << day
+                                    << -2;
+        QTest::newRow("negative time") << QVariant(qlonglong(7)) << cell << ok << QVariant(qlonglong(-1)) << day << -2;
+        QTest::newRow("text time") << QVariant(qlonglong(7)) << cell << ok << QVariant(QString("lent")) << day << -2;
+        QTest::newRow("NULL date") << QVariant(qlonglong(7)) << cell << ok << ms << QString() << -2;
+        QTest::newRow("no date") << QVariant(qlonglong(7)) << cell << ok << ms << "hier" << -2;
+    }
+    void usableAnswers()
+    {
+        QFETCH(QVariant, premier);
+        QFETCH(QVariant, reponse);
+        QFETCH(QVariant, juste);
+        QFETCH(QVariant, dureeMs);
+        QFETCH(QString, date);
+        QFETCH(int, fact);
+        const std::optional<JudgedAnswer> usable =
+            judged(CarnetAnswer{date, qlonglong(1), premier, qlonglong(8), reponse, juste, dureeMs, "Lent"});
+        QCOMPARE(usable.has_value(), fact != -2);
+        if (usable)
+            QCOMPARE(usable->a < 0 ? -1 : usable->a * 11 + usable->b, fact);
+    }
+
+    void unusableTexts()
+    {
+        QCOMPARE(unusableText(1), QString("1 réponse illisible"));
+        QCOMPARE(unusableText(3), QString("3 réponses illisibles"));
+    }
+
+    // Two answers of 2^31 - 1 ms: their median is that, not an overflow.
+    void longTimesInSixtyFourBits()
+    {
+        std::vector<JudgedAnswer> answers(2);
+        for (JudgedAnswer &answer : answers) {
+            answer.utcMsecs = storedDateMsecs("2026-12-10T09:00:01.000Z");
+            answer.a = 7;
+            answer.b = 8;
+            answer.reponse = 56;
+            answer.juste = true;
+            answer.dureeMs = std::numeric_limits<qint32>::max();
+        }
+        const CarnetFigures figures(answers);
+        QCOMPARE(figures.fact(7, 8).medianMs, std::numeric_limits<qint32>::max());
+        QCOMPARE(figures.days().at(0).medianMs, std::numeric_limits<qint32>::max());
     }
 
     void csvOfAClassNamesEachChild()
@@ -240,7 +332,7 @@ private slots:
         QCOMPARE(contents.schemaVersion, 1);
         QCOMPARE(int(contents.answers.size()), 2);
         QCOMPARE(contents.answers[1].vitesse, QString());
-        QCOMPARE(contents.answers[1].reponse, std::optional<int>(54));
+        QCOMPARE(contents.answers[1].reponse, QVariant(qlonglong(54)));
         QCOMPARE(CsvExport::line(contents.answers[1]), QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,\r\n"));
         // Read, not migrated.
         QCOMPARE(digest(path), before);
