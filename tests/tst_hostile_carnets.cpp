@@ -391,6 +391,12 @@ private slots:
         if (!beaInWindow.isEmpty())
             expected.insert(1, "bea:" + beaInWindow);
         QCOMPARE(shown, expected);
+        // Her own window says what its figures left out.
+        if (csvStatus == 0) {
+            const CarnetWindow own(folder + "/bea/carnet.sqlite");
+            QCOMPARE(own.notice(), QString("3 réponses illisibles, hors des chiffres."));
+            QCOMPARE(own.figures().answers(), 1);
+        }
     }
 
     // Rows that are read keep every digit in the CSV, text stays text, NULL
