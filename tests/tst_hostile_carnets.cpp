@@ -45,8 +45,9 @@ constexpr bool Measured = false;
 constexpr bool Measured = true;
 #endif
 // Two seconds of CPU, as the class view's budget asks; the memory bound sits
-// well above a good class's (about 30 MB for the CSV, 60 MB for the window)
-// and well under what a hostile file made the reader take.
+// well above a good class's peak (22 MB for the CSV, 32 MB for the window on
+// the development machine) and well under what a hostile file made the
+// reader take (370 MB for the CSV of the huge text).
 constexpr double CpuBound = 2.0;
 constexpr long CsvMemoryBoundKb = 80 * 1024;
 constexpr long WindowMemoryBoundKb = 120 * 1024;
