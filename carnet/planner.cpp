@@ -102,7 +102,7 @@ std::optional<ScreenFact> RevisionPlanner::next(qint64 nowMsecs, const Admits &a
             const ScreenFact fact{left, right};
             if (m_askedInGame[index(fact)] || !admits(fact))
                 continue;
-            const std::tuple key{recall(fact, nowMsecs).value_or(-1),
+            const std::tuple key{recall(fact, nowMsecs).value_or(m_rule.unseenRecall),
                                  scatter(m_answers * Side * Side + quint64(index(fact)))};
             if (!best || key < bestKey) {
                 best = fact;

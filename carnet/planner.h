@@ -26,8 +26,8 @@ struct ScreenFact
 // 2^(-days since last seen / half-life); a fluent answer (right within
 // FluentMs) lengthens its half-life, the more so the longer it had waited,
 // and a miss or a slow answer halves it. A game asks first the facts most
-// likely forgotten, each once, a fact never answered before any other; a
-// fact missed in the game comes back after a few other questions. Once every
+// likely forgotten, each once, a fact never answered counting as half
+// forgotten; a fact missed in the game comes back after a few other questions. Once every
 // fact the game allows has been asked, the game draws as it always has.
 class RevisionPlanner
 {
@@ -41,6 +41,7 @@ public:
         double shortestHalfLife = 0.25; // days
         int fluentMs = KnownMedianMs;   // a right answer faster than this counts as recalled
         int comeBackAfter = 3;          // other questions between a miss and its return in the same game
+        double unseenRecall = 0.5;      // what a fact never answered counts as: half forgotten
     };
 
     struct FactState

@@ -7,6 +7,7 @@
 
 #include "carnet/planner.h"
 #include "carnet/revision.h"
+#include "carnet_window/carnet_command.h"
 #include "fakes.h"
 #include "game/question_rules.h"
 
@@ -299,6 +300,27 @@ private slots:
         // The game offers what its rules admit, on either side: not 6 X 8 nor 8 X 6
         // right after 6 X 8 (the product on display), both right after 3 X 9.
         QCOMPARE(carnet.offered.mid(1, 2), (QStringList{"00", "11"}));
+    }
+
+    void dueNowOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("dueNow");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("own carnet") << QStringList{"--carnet", "--a-revoir"} << true << false;
+        QTest::newRow("a file") << QStringList{"--carnet", "--a-revoir", "zoe.sqlite"} << true << false;
+        QTest::newRow("without it") << QStringList{"--carnet"} << false << false;
+        QTest::newRow("without --carnet") << QStringList{"--a-revoir"} << true << true;
+        QTest::newRow("with --csv") << QStringList{"--carnet", "--a-revoir", "--csv", "-"} << true << true;
+    }
+    void dueNowOnTheCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, dueNow);
+        QFETCH(bool, error);
+        const CarnetCommand command = parseCarnetCommand(arguments);
+        QCOMPARE(command.dueNow, dueNow);
+        QCOMPARE(!command.error.isEmpty(), error);
     }
 
     void theSwitch()
