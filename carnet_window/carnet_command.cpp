@@ -8,6 +8,7 @@
 #include "carnet/csv_export.h"
 #include "carnet/revision.h"
 #include "carnet_window/carnet_window.h"
+#include "carnet_window/revision_panel.h"
 #include "services/services.h"
 #include "services/settings_store.h"
 
@@ -140,10 +141,15 @@ int runCarnet(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]));
     const bool oneChild = command.paths.size() <= 1 && files.size() == 1 && !QFileInfo(command.paths.value(0)).isDir();
+    IniSettingsStore settings;
     std::unique_ptr<QWidget> window;
-    if (oneChild)
-        window = std::make_unique<CarnetWindow>(files.first());
-    else
+    if (oneChild) {
+        auto carnet = std::make_unique<CarnetWindow>(files.first());
+        if (command.paths.isEmpty()) // one's own carnet: the révision's switch is the user's
+            carnet->revisionPanel()->offerSwitch(
+                settings, applicationNameOf(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()));
+        window = std::move(carnet);
+    } else
         window = std::make_unique<ClassWindow>(files);
     window->show();
     return app.exec();

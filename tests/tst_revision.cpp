@@ -7,11 +7,16 @@
 
 #include "carnet/planner.h"
 #include "carnet/revision.h"
+#include "carnet_fixture.h"
 #include "carnet_window/carnet_command.h"
+#include "carnet_window/carnet_window.h"
+#include "carnet_window/revision_panel.h"
 #include "fakes.h"
 #include "game/question_rules.h"
 
+#include <QCheckBox>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -321,6 +326,87 @@ private slots:
         const CarnetCommand command = parseCarnetCommand(arguments);
         QCOMPARE(command.dueNow, dueNow);
         QCOMPARE(!command.error.isEmpty(), error);
+    }
+
+    // ---- what the adult sees
+
+    void dueLines_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none") << 0 << "À revoir maintenant : rien";
+        QTest::newRow("two") << 2 << "À revoir maintenant : 2 X 2, 2 X 3";
+        QTest::newRow("more than shown")
+            << 10 << "À revoir maintenant : 2 X 2, 2 X 3, 2 X 4, 2 X 5, 2 X 6, 2 X 7, 2 X 8, 2 X 9 …";
+    }
+    void dueLines()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, line);
+        std::vector<ScreenFact> facts;
+        for (int i = 0; i < count; ++i)
+            facts.push_back({2 + i / 8, 2 + i % 8});
+        QCOMPARE(dueLine(facts), line);
+    }
+
+    // The carnet window of a child who missed 6 X 8 yesterday and knows 2 X 5.
+    void theWindowShowsWhatIsDue()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zoe.sqlite");
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(Now, Qt::UTC);
+        const auto at = [&now](qint64 ago) { return now.addMSecs(-ago).toString("yyyy-MM-ddTHH:mm:ss.zzzZ"); };
+        {
+            fixture::Carnet carnet(file);
+            carnet.game(1, at(Day));
+            carnet.add({fixture::wrong(at(Day), 6, 8, 42, 3000), fixture::right(at(Day - 5000), 2, 5, 900)});
+        }
+        CarnetWindow window(file, [now] { return now; });
+        RevisionPanel *panel = window.revisionPanel();
+        QCOMPARE(panel->dueText(), QString("À revoir maintenant : 6 X 8"));
+        panel->showFact(6, 8);
+        QCOMPARE(panel->factText(), QString("6 X 8 : mémoire estimée 25 % (demi-vie 0,5 jour), à revoir"));
+        panel->showFact(2, 5);
+        QCOMPARE(panel->factText(), QString("2 X 5 : mémoire estimée 79 % (demi-vie 3 jours)"));
+        panel->showFact(9, 9);
+        QCOMPARE(panel->factText(), QString("9 X 9 : jamais répondu, pas d'estimation"));
+        QVERIFY(!panel->switchBox()); // only one's own carnet has the switch
+    }
+
+    // The check box writes the user's file, and says when the school's sets the switch.
+    void theWindowsSwitch_data()
+    {
+        QTest::addColumn<QByteArray>("school");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("no school file") << QByteArray() << false << false;
+        QTest::newRow("the school turns it on") << QByteArray("[carnet]\nrevision=1\n") << true << true;
+        QTest::newRow("the school's file without it") << QByteArray("[data]\nlimite=9\n") << false << false;
+    }
+    void theWindowsSwitch()
+    {
+        QFETCH(QByteArray, school);
+        QFETCH(bool, checked);
+        QFETCH(bool, noted);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("user") && QDir(dir.path()).mkpath("school"));
+        if (!school.isEmpty()) {
+            QFile file(dir.filePath("school/chiffrelune.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(school);
+        }
+        IniSettingsStore settings(dir.filePath("user"), {dir.filePath("school")});
+        RevisionPanel panel({}, QDateTime::fromMSecsSinceEpoch(Now, Qt::UTC));
+        panel.offerSwitch(settings, "chiffrelune");
+        QVERIFY(panel.switchBox());
+        QCOMPARE(panel.switchBox()->text(), QString("Faire réviser les faits à revoir"));
+        QCOMPARE(panel.switchBox()->isChecked(), checked);
+        QCOMPARE(panel.switchNote().contains(dir.filePath("school/chiffrelune.ini")), noted);
+        panel.switchBox()->click();
+        QCOMPARE(revisionWanted(settings, "chiffrelune"), !checked);
+        QFile user(dir.filePath("user/chiffrelune.ini"));
+        QVERIFY(user.open(QIODevice::ReadOnly));
+        QVERIFY(user.readAll().contains(checked ? "revision=0" : "revision=1"));
     }
 
     void theSwitch()
