@@ -12,7 +12,8 @@ namespace {
 constexpr double MsPerDay = 86400000.0;
 
 // Scatters the facts that are equally due (those never answered), so that a
-// first game does not go through the tables in order.
+// first game neither goes through the tables in order nor asks every child
+// the same.
 quint64 scatter(quint64 x)
 {
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -103,7 +104,7 @@ std::optional<ScreenFact> RevisionPlanner::next(qint64 nowMsecs, const Admits &a
             if (m_askedInGame[index(fact)] || !admits(fact))
                 continue;
             const std::tuple key{recall(fact, nowMsecs).value_or(m_rule.unseenRecall),
-                                 scatter(m_answers * Side * Side + quint64(index(fact)))};
+                                 scatter(quint64(nowMsecs) ^ (m_answers << 32) ^ quint64(index(fact)))};
             if (!best || key < bestKey) {
                 best = fact;
                 bestKey = key;

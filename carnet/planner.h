@@ -23,8 +23,8 @@ struct ScreenFact
 
 // Which fact the révision asks next, from the child's answers and the time,
 // with no widget and no file. Each fact's recall is estimated as
-// 2^(-days since last seen / half-life); a fluent answer (right within
-// FluentMs) lengthens its half-life, the more so the longer it had waited,
+// 2^(-days since last seen / half-life); a fluent answer (right within the
+// rule's fluentMs) lengthens its half-life, the more so the longer it had waited,
 // and a miss or a slow answer halves it. A game asks first the facts most
 // likely forgotten, each once, a fact never answered counting as half
 // forgotten; a fact missed in the game comes back after a few other questions. Once every
@@ -89,7 +89,7 @@ private:
 
     Rule m_rule;
     std::array<FactState, Side * Side> m_facts{};
-    quint64 m_answers = 0;         // every answer seen: it varies the order of facts equally due
+    quint64 m_answers = 0;         // every answer seen: with the time, it varies the order of facts equally due
     std::vector<Return> m_returns; // misses of the game in progress, oldest first
     std::array<bool, Side * Side> m_askedInGame{};
 };

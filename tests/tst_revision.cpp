@@ -180,9 +180,35 @@ private slots:
             const std::optional<ScreenFact> fact = again.next(Now + n * 5000, tables2to9());
             if (!fact)
                 break;
-            QVERIFY2(!(*fact == missed) || n > 60, "a miss of an earlier game does not jump the queue");
+            QVERIFY2(!(*fact == missed) || n == 64, "a miss of an earlier game waits behind the 63 never answered");
             again.answered(*fact, true, 1500, Now + n * 5000);
         }
+    }
+
+    // An empty carnet: every fact the draw could give, each once, in no set
+    // order, then the draw's turn.
+    void anEmptyCarnetAsksWhatTheDrawWould()
+    {
+        QStringList orders[2];
+        for (int run : {0, 1}) {
+            RevisionPlanner planner;
+            QSet<QString> asked;
+            int oldRep = -1;
+            for (int n = 0; n < 64; ++n) {
+                const qint64 t = Now + run * 60000 + n * 4000;
+                const std::optional<ScreenFact> fact = planner.next(t, tables2to9(oldRep));
+                QVERIFY(fact && tables2to9(oldRep)(*fact));
+                asked << factName(*fact);
+                orders[run] << factName(*fact);
+                oldRep = fact->left * fact->right;
+                planner.answered(*fact, true, 1500, t + 2000);
+            }
+            QCOMPARE(asked.size(), 64);
+            QVERIFY(!planner.next(Now + run * 60000 + 64 * 4000, tables2to9()));
+        }
+        QVERIFY(orders[0] != orders[1]); // a minute later, another order
+        QVERIFY(orders[0].mid(0, 8)
+                != (QStringList{"2 X 2", "2 X 3", "2 X 4", "2 X 5", "2 X 6", "2 X 7", "2 X 8", "2 X 9"}));
     }
 
     void recallFollowsTheHalfLife()
