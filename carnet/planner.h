@@ -32,7 +32,9 @@ struct ScreenFact
 class RevisionPlanner
 {
 public:
-    static constexpr int Side = CarnetFigures::Side; // the factors 0 to 10
+    // The factors 0 to 11, as the game may ask them; the carnet's figures
+    // reduce only 0 to 10, so a fact with 11 is known from the game in progress.
+    static constexpr int Side = 12;
 
     struct Rule
     {

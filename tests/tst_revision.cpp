@@ -211,6 +211,22 @@ private slots:
                 != (QStringList{"2 X 2", "2 X 3", "2 X 4", "2 X 5", "2 X 6", "2 X 7", "2 X 8", "2 X 9"}));
     }
 
+    // Table 11 is asked too, though the carnet's figures leave it out.
+    void theElevensAreAskedToo()
+    {
+        RevisionPlanner planner;
+        const auto table11 = [](ScreenFact f) { return f.left <= 9 && f.right == 11; };
+        QSet<QString> asked;
+        for (int n = 0; n < 10; ++n) {
+            const std::optional<ScreenFact> fact = planner.next(Now + n * 4000, table11);
+            QVERIFY(fact);
+            asked << factName(*fact);
+            planner.answered(*fact, true, 1500, Now + n * 4000 + 2000);
+        }
+        QCOMPARE(asked.size(), 10);
+        QVERIFY(planner.recall({7, 11}, Now + 60000));
+    }
+
     void recallFollowsTheHalfLife()
     {
         RevisionPlanner planner;
