@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The Chiffrelune developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "carnet/revision.h"
 #include "carnet/sql_carnet.h"
 #include "carnet_window/carnet_command.h"
 #include "window/application.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         qunsetenv("QT_QPA_PLATFORM"); // the programs that the links open choose their own
     Services services = Services::desktop();
     services.carnet = desktopCarnet(*services.settings, services.appName());
+    services.carnet = withRevision(services.carnet, *services.settings, services.appName());
     Form1 form(services);
     const WindowLayers layers(form);
     return app.run(form);

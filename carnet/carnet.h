@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 // The child's record of play, as the game tells it what happens. Whatever
 // befalls the record, the game goes on as if there were none.
@@ -40,4 +42,14 @@ public:
     virtual void answerJudged(const Game &game, const Answer &answer) = 0;
     // The open game ends; nothing happens when none is open.
     virtual void gameEnded(Outcome outcome) = 0;
+
+    // The fact to ask next, left and right as the screen will show them, among
+    // those `admits` accepts; none lets the game draw its question as always.
+    // Only the révision plans anything.
+    using Admits = std::function<bool(int left, int right)>;
+    virtual std::optional<std::pair<int, int>> plannedFact(const Admits &admits)
+    {
+        (void)admits;
+        return std::nullopt;
+    }
 };

@@ -6,7 +6,9 @@
 #include "carnet/carnet_reader.h"
 #include "carnet/logging.h"
 #include "carnet/csv_export.h"
+#include "carnet/revision.h"
 #include "carnet_window/carnet_window.h"
+#include "carnet_window/revision_panel.h"
 #include "services/services.h"
 #include "services/settings_store.h"
 
@@ -35,6 +37,8 @@ CarnetCommand parseCarnetCommand(const QStringList &arguments)
             command.csv = arguments[++i];
         } else if (argument.startsWith(QLatin1String("--csv="))) {
             command.csv = argument.mid(6);
+        } else if (argument == QLatin1String("--a-revoir")) {
+            command.dueNow = true;
         } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
             command.error = QStringLiteral("option inconnue avec --carnet : %1").arg(argument);
             return command;
@@ -44,6 +48,10 @@ CarnetCommand parseCarnetCommand(const QStringList &arguments)
     }
     if (!command.csv.isEmpty() && !command.wanted)
         command.error = QStringLiteral("--csv va avec --carnet");
+    else if (command.dueNow && !command.wanted)
+        command.error = QStringLiteral("--a-revoir va avec --carnet");
+    else if (command.dueNow && !command.csv.isEmpty())
+        command.error = QStringLiteral("--a-revoir et --csv ne vont pas ensemble");
     return command;
 }
 
@@ -51,7 +59,8 @@ bool isCarnetCommand(int argc, char **argv)
 {
     // --csv alone is the carnet's too, so that it is told it needs --carnet.
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--carnet") == 0 || qstrcmp(argv[i], "--csv") == 0 || qstrncmp(argv[i], "--csv=", 6) == 0)
+        if (qstrcmp(argv[i], "--carnet") == 0 || qstrcmp(argv[i], "--csv") == 0 || qstrncmp(argv[i], "--csv=", 6) == 0
+            || qstrcmp(argv[i], "--a-revoir") == 0)
             return true;
     return false;
 }
@@ -106,6 +115,26 @@ int writeCsv(const QStringList &files, bool aClass, const QString &target, QStri
     return leftOut.isEmpty() ? 0 : CsvLeftOut;
 }
 
+// Each carnet's facts due now, one a line; with several carnets, each line
+// begins with the child's name and a tab.
+int writeDueNow(const QStringList &files)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    int status = 0;
+    for (const QString &file : files) {
+        const std::optional<RevisionPlanner> planner = plannerOf(file);
+        if (!planner) {
+            status = 1;
+            continue;
+        }
+        const QString prefix = files.size() > 1 ? CarnetReader::childName(file) + QLatin1Char('\t') : QString();
+        for (const ScreenFact fact : planner->due(now))
+            std::printf("%s\n", qPrintable(prefix + factName(fact)));
+    }
+    std::fflush(stdout);
+    return status;
+}
+
 } // namespace
 
 int runCarnet(int argc, char **argv)
@@ -126,14 +155,26 @@ int runCarnet(int argc, char **argv)
         return writeCsv(files, isClass(command), command.csv, leftOut);
     }
 
+    if (command.dueNow) {
+        QCoreApplication app(argc, argv);
+        QStringList leftOut;
+        const int status = writeDueNow(carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut));
+        return status == 0 && !leftOut.isEmpty() ? CsvLeftOut : status;
+    }
+
     QApplication app(argc, argv);
     QStringList leftOut;
     const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
     const bool oneChild = !isClass(command) && files.size() == 1;
+    IniSettingsStore settings;
     std::unique_ptr<QWidget> window;
-    if (oneChild)
-        window = std::make_unique<CarnetWindow>(files.first());
-    else
+    if (oneChild) {
+        auto carnet = std::make_unique<CarnetWindow>(files.first());
+        if (command.paths.isEmpty()) // one's own carnet: the révision's switch is the user's
+            carnet->revisionPanel()->offerSwitch(
+                settings, applicationNameOf(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()));
+        window = std::move(carnet);
+    } else
         window = std::make_unique<ClassWindow>(files);
     window->show();
     return app.exec();

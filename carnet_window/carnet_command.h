@@ -6,12 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-// What `--carnet [PATH…] [--csv FILE]` asks for.
+// What `--carnet [PATH…] [--csv FILE] [--a-revoir]` asks for.
 struct CarnetCommand
 {
     bool wanted = false; // --carnet is on the command line
     QStringList paths;   // carnet files or folders; none for the user's own carnet
     QString csv;         // the CSV's file, "-" for standard output; empty for the window
+    bool dueNow = false; // --a-revoir: the facts due now on standard output
     QString error;       // the command line is not understood
 };
 

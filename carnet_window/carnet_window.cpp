@@ -7,6 +7,7 @@
 #include "carnet/csv_export.h"
 #include "carnet/logging.h"
 #include "carnet_window/report.h"
+#include "carnet_window/revision_panel.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -180,6 +181,8 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     m_factLine->setAccessibleName(QStringLiteral("Fait choisi"));
     m_factLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    m_revision = new RevisionPanel(m_answers, m_now(), this);
+
     auto *missedTitle = new QLabel(QStringLiteral("Les faits les plus &manqués"), this);
     m_missedView = new QTableView(this);
     m_missedView->setModel(&m_missed);
@@ -206,6 +209,7 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     left->addWidget(m_gridView, 1);
     left->addWidget(legend);
     left->addWidget(m_factLine);
+    left->addWidget(m_revision);
     auto *right = new QVBoxLayout;
     right->addWidget(missedTitle);
     right->addWidget(m_missedView, 1);
@@ -262,6 +266,7 @@ void CarnetWindow::showFact(const QModelIndex &index)
     if (!index.isValid())
         return;
     m_factLine->setText(factLine(index.row(), index.column(), figures().fact(index.row(), index.column())));
+    m_revision->showFact(index.row(), index.column());
 }
 
 QString CarnetWindow::notice() const { return m_notice->text(); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class RevisionPanel;
 class QPrinter;
 class QLabel;
 class QPushButton;
@@ -59,6 +60,7 @@ public:
     const CarnetFigures &figures() const { return m_grid.figures(); }
     QString notice() const;
     QString factLineText() const;
+    RevisionPanel *revisionPanel() const { return m_revision; }
 
 private:
     void showFact(const QModelIndex &index);
@@ -78,6 +80,7 @@ private:
     QLabel *m_notice = nullptr;
     QTableView *m_gridView = nullptr;
     QLabel *m_factLine = nullptr;
+    RevisionPanel *m_revision = nullptr;
     QTableView *m_missedView = nullptr;
     ProgressChart *m_chart = nullptr;
     QLabel *m_summary = nullptr;

@@ -40,6 +40,11 @@ bool QuestionRules::accepts(int first, int second) const
     return true;
 }
 
+bool QuestionRules::drawable(int first, int second) const
+{
+    return first >= 0 && first <= 9 && second >= m_low && second <= m_high && accepts(first, second);
+}
+
 int QuestionRules::firstFactor(float r) { return int(std::floor(r * 10)); }
 
 int QuestionRules::secondFactor(float r) const

@@ -19,6 +19,8 @@ public:
 
     // Whether first × second may be asked, the factors as read back from the boxes.
     bool accepts(int first, int second) const;
+    // Whether the draw could give first × second: within the factors it draws, and accepted.
+    bool drawable(int first, int second) const;
     // The first factor that a number r in [0, 1) draws: 0 to 9.
     static int firstFactor(float r);
     // The second factor that a number r in [0, 1) draws: lowestDrawn() to highestDrawn().

@@ -5,6 +5,7 @@
 
 #include "window/main_window.h"
 
+#include "carnet/carnet.h"
 #include "game/question_rules.h"
 #include "services/clock.h"
 #include "services/random_source.h"
@@ -16,7 +17,19 @@ void Form1::NewQuestion()
     setIntervalFromSpeed();
 
     const QuestionRules rules(Limite.value(), LimiteB.value(), oldRep.value(), Check1->Value() == 1);
-    for (;;) {
+    // With the révision, the carnet may name the fact; the boxes trade places
+    // below, so Text1 shows on the left unless Text2 is on the right now.
+    const bool text1Left = Text2->Left() != 2835;
+    const std::optional<std::pair<int, int>> planned = m_services.carnet
+        ? m_services.carnet->plannedFact([&rules, text1Left](int left, int right) {
+              return text1Left ? rules.drawable(left, right) : rules.drawable(right, left);
+          })
+        : std::nullopt;
+    if (planned) {
+        Text1->setText(QString::number(text1Left ? planned->first : planned->second));
+        Text2->setText(QString::number(text1Left ? planned->second : planned->first));
+    }
+    while (!planned) {
         m_services.random->Randomize(m_services.clock->Timer());
         Text1->setText(QString::number(QuestionRules::firstFactor(m_services.random->Rnd())));
         Text2->setText(QString::number(rules.secondFactor(m_services.random->Rnd())));

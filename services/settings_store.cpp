@@ -61,6 +61,7 @@ const KnownKey knownKeys[] = {
     {"data/aide", isSwitch, "ni 0 ni 1"},
     {"carnet/dossier", nullptr, nullptr},
     {"carnet/actif", isSwitch, "ni 0 ni 1"},
+    {"carnet/revision", isSwitch, "ni 0 ni 1"},
 };
 
 const KnownKey *knownKey(const QString &name)

@@ -582,6 +582,11 @@ private slots:
             << QByteArray("[carnet]\nactif=oui\nsuivi=1\n")
             << QStringList{"ni 0 ni 1: [carnet] actif=oui", "clé inconnue: [carnet] suivi=1"} << "10"
             << "0";
+        QTest::newRow("the révision's switch") << QByteArray("[carnet]\nrevision=1\n") << QStringList() << "10"
+                                               << "0";
+        QTest::newRow("the révision's switch as a word")
+            << QByteArray("[carnet]\nrevision=oui\n") << QStringList{"ni 0 ni 1: [carnet] revision=oui"} << "10"
+            << "0";
     }
     void administratorsDoubtfulValues()
     {

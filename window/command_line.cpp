@@ -107,6 +107,10 @@ const std::vector<Option> &options()
          QStringLiteral(
              "avec --carnet : écrit les réponses en CSV dans FICHIER (- pour la sortie standard), sans fenêtre"),
          [](const QStringList &) { return std::optional<int>(); }},
+        {{QStringLiteral("--a-revoir")},
+         {},
+         QStringLiteral("avec --carnet : écrit les faits à revoir maintenant, un par ligne, sans fenêtre"),
+         [](const QStringList &) { return std::optional<int>(); }},
     };
     return table;
 }

@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: The Chiffrelune developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "carnet/figures.h"
+#include "carnet/planner.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class IniSettingsStore;
+class QCheckBox;
+class QLabel;
+
+// What the révision makes of a carnet: the facts due now, the estimated
+// state of the fact chosen in the grid and, for one's own carnet, the switch.
+class RevisionPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    RevisionPanel(const std::vector<JudgedAnswer> &answers, const QDateTime &now, QWidget *parent = nullptr);
+
+    void showFact(int a, int b);
+    // The check box for one's own carnet: written to the user's file, and
+    // told when the school's file sets the switch too.
+    void offerSwitch(IniSettingsStore &settings, const QString &appName);
+
+    QString dueText() const;
+    QString factText() const;
+    QCheckBox *switchBox() const { return m_switch; }
+    QString switchNote() const;
+
+private:
+    RevisionPlanner m_planner;
+    qint64 m_nowMsecs;
+    QLabel *m_due = nullptr;
+    QLabel *m_fact = nullptr;
+    QCheckBox *m_switch = nullptr;
+    QLabel *m_note = nullptr;
+};
+
+// "À revoir maintenant : 7 X 8, 6 X 9 …", at most `shown` facts named.
+QString dueLine(const std::vector<ScreenFact> &facts, int shown = 8);
+// "7 X 8 : mémoire estimée 25 % (demi-vie 0,5 jour), à revoir"
+QString estimatedState(const RevisionPlanner &planner, ScreenFact fact, qint64 nowMsecs);
