@@ -9,6 +9,7 @@
 #include "carnet_window/report.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,40 @@
 
 namespace {
 
+// A notification out of sight, nothing drawn: a screen reader speaks its
+// name as it appears.
+class SpokenNotice : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QString text;
+
+    void say(const QString &said)
+    {
+        text = said;
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        hide();
+        show();
+    }
+};
+
+class SpokenNoticeAccessible : public QAccessibleWidget
+{
+public:
+    explicit SpokenNoticeAccessible(SpokenNotice *notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? static_cast<SpokenNotice *>(widget())->text : QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *spokenNoticeFactory(const QString &, QObject *object)
+{
+    auto *notice = dynamic_cast<SpokenNotice *>(object);
+    return notice ? new SpokenNoticeAccessible(notice) : nullptr;
+}
+
 QComboBox *periodChoice(QWidget *parent)
 {
     auto *choice = new QComboBox(parent);
@@ -45,6 +80,18 @@ QComboBox *periodChoice(QWidget *parent)
     // description too, which it reads on focus and when it changes.
     choice->setAccessibleDescription(choice->currentText());
     QObject::connect(choice, &QComboBox::currentTextChanged, choice, &QWidget::setAccessibleDescription);
+    // Orca drops the change of a combo box's name and cannot read the new
+    // description Qt 6.4 sends: the period chosen with the arrows is told
+    // through a notification.
+    static const bool installed = (QAccessible::installFactory(spokenNoticeFactory), true);
+    Q_UNUSED(installed);
+    auto *notice = new SpokenNotice(parent);
+    notice->setObjectName(QStringLiteral("periodNotice"));
+    notice->setGeometry(0, 0, 1, 1);
+    QObject::connect(choice, &QComboBox::currentTextChanged, notice, [choice, notice](const QString &text) {
+        if (choice->hasFocus())
+            notice->say(text);
+    });
     return choice;
 }
 

@@ -177,15 +177,47 @@ private slots:
         QVERIFY(texts.filter("7 fois 8").size() >= 2); // the cell, and the line under the grid
     }
 
+    // Told as the box's description when it takes the focus, and through a
+    // notification when the arrows change it: Orca says neither otherwise.
     void periodValueIsTold()
     {
         CarnetWindow window(m_zoe, [] { return Now; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *period = window.findChild<QComboBox *>();
         QAccessibleInterface *box = QAccessible::queryAccessibleInterface(period);
         QCOMPARE(box->text(QAccessible::Description), QString("Tout"));
-        window.setPeriod(Period::Week);
+        auto *notice = window.findChild<QWidget *>("periodNotice");
+        QVERIFY(notice);
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(notice);
+        QCOMPARE(told->role(), QAccessible::Notification);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->size(), QSize(1, 1)); // nothing seen
+
+        struct Shows : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Show;
+                return false;
+            }
+        } shows;
+        notice->installEventFilter(&shows);
+        QApplication::setActiveWindow(&window);
+        gridOf(window)->setFocus();
+        QTRY_VERIFY(gridOf(window)->hasFocus());
+        window.setPeriod(Period::Week); // not by the box: nothing said
         QCOMPARE(box->text(QAccessible::Description), QString("7 derniers jours"));
         QCOMPARE(box->text(QAccessible::Value), QString("7 derniers jours"));
+        QCOMPARE(shows.count, 0);
+
+        period->setFocus();
+        QTRY_VERIFY(period->hasFocus());
+        QTest::keyClick(period, Qt::Key_Down);
+        QCOMPARE(period->currentText(), QString("30 derniers jours"));
+        QCOMPARE(told->text(QAccessible::Name), QString("30 derniers jours"));
+        QCOMPARE(shows.count, 1);
     }
 
     void missedAndChartInShortSentences()

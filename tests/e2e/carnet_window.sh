@@ -102,10 +102,15 @@ poll 5 grep -q '^listening' "$focus_log" || fatal "the focus listener starts" ""
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 focused_name() { "$py" "$here/atspi.py" "$app_pid" focused | grep '^table cell|' | cut -d'|' -f2 | tail -n1; }
 # A new period, chosen on the box, leaves the focus there.
-box() { "$py" "$here/atspi.py" "$app_pid" tree | grep -F "[combo box]"; }
-on_month() { box | grep -qF "[combo box] '30 derniers jours' desc='30 derniers jours'"; }
+box() { "$py" "$here/atspi.py" "$app_pid" tree | grep -E "\[(combo box|notification)\]"; }
+on_month() {
+    local seen
+    seen=$(box)
+    grep -qF "[combo box] '30 derniers jours' desc='30 derniers jours'" <<<"$seen" &&
+        grep -qF "[notification] '30 derniers jours' (showing)" <<<"$seen"
+}
 xdotool key Up
-check "the arrows choose the period, told as the box's value" "$(box)" poll 5 on_month
+check "the arrows choose the period, told as the box's value and in a notification" "$(box)" poll 5 on_month
 xdotool key Down
 sleep 0.5
 moved=$(grep '^table cell|' "$focus_log" || true)
