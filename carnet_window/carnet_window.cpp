@@ -75,9 +75,9 @@ QComboBox *periodChoice(QWidget *parent)
     choice->addItem(QStringLiteral("Tout"), int(Period::All));
     choice->setCurrentIndex(2);
     choice->setAccessibleName(QStringLiteral("Période"));
-    // Orca takes a combo box's value from a selection Qt does not give it
-    // and said only "Période : liste déroulante": the value is told as the
-    // description too, which it reads on focus and when it changes.
+    // Orca takes a combo box's value from a selection Qt 6.4 does not give
+    // it, and said only the label and the role: the value is the
+    // description too, which it reads on focus.
     choice->setAccessibleDescription(choice->currentText());
     QObject::connect(choice, &QComboBox::currentTextChanged, choice, &QWidget::setAccessibleDescription);
     // Orca drops the change of a combo box's name and cannot read the new
