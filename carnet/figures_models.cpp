@@ -5,6 +5,8 @@
 
 #include "carnet/carnet_reader.h"
 
+#include <QRegularExpression>
+
 QColor masteryColour(Mastery mastery)
 {
     switch (mastery) {
@@ -23,15 +25,30 @@ QString localDateText(const QString &stored)
     return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
+QString spokenFact(int a, int b) { return QStringLiteral("%1 fois %2").arg(a).arg(b); }
+
+QString spokenFactLine(int a, int b, const FactFigures &figures)
+{
+    QString line = factLine(a, b, figures);
+    const QString shown = QStringLiteral("%1 X %2").arg(a).arg(b);
+    if (line.startsWith(shown))
+        line.replace(0, shown.size(), spokenFact(a, b));
+    // "2,8 s" would be read as the letter.
+    static const QRegularExpression seconds(QStringLiteral("(\\d,\\d) s\\b"));
+    return line.replace(seconds, QStringLiteral("\\1 secondes"));
+}
+
 namespace {
 
 QVariant factHeader(int section, Qt::Orientation orientation, int role)
 {
     if (role == Qt::DisplayRole)
         return QString::number(section);
-    if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+    if (role == Qt::ToolTipRole)
         return orientation == Qt::Vertical ? QStringLiteral("%1 X …").arg(section)
                                            : QStringLiteral("… X %1").arg(section);
+    // A screen reader says the bare factor: the cell's own name tells the
+    // fact, and "7 X …" was read "7 ixe points de suspension".
     return {};
 }
 
@@ -55,10 +72,12 @@ QVariant FactGridModel::data(const QModelIndex &index, int role) const
     const FactFigures &fact = m_figures.fact(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole: return masterySign(fact.mastery);
+    case FactLineRole: return factLine(index.row(), index.column(), fact);
     case Qt::AccessibleTextRole:
-        if (fact.mastery == Mastery::NotAsked)
-            return factLine(index.row(), index.column(), fact);
-        return factLine(index.row(), index.column(), fact) + QStringLiteral(" — ") + masteryName(fact.mastery);
+        return spokenFact(index.row(), index.column()) + QStringLiteral(", ") + masteryName(fact.mastery);
+    case Qt::AccessibleDescriptionRole:
+        // A fact never asked has nothing more to tell than its name.
+        return fact.asked ? spokenFactLine(index.row(), index.column(), fact) : QString();
     case Qt::BackgroundRole: return masteryColour(fact.mastery);
     case Qt::ForegroundRole: return QColor(Qt::black);
     case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
@@ -88,16 +107,29 @@ QVariant MissedModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return {};
+    const bool spoken = role == Qt::AccessibleTextRole;
     const MissedFact &missed = m_missed[size_t(index.row())];
+    // Spoken, each cell is a short sentence, as a screen reader reads the row at once.
     switch (index.column()) {
-    case 0: return QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b);
-    case 1: return QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked);
+    case 0:
+        return spoken ? spokenFact(missed.a, missed.b) + QStringLiteral(".")
+                      : QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b);
+    case 1:
+        if (!spoken)
+            return QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked);
+        return QStringLiteral("%1 %2 sur %3.")
+            .arg(missed.wrong)
+            .arg(missed.wrong > 1 ? QStringLiteral("erreurs") : QStringLiteral("erreur"))
+            .arg(missed.asked);
     default: {
         QStringList picked;
         for (const auto &[product, count] : m_figures.fact(missed.a, missed.b).confusions)
             picked << QStringLiteral("%1 (%2 fois)").arg(product).arg(count);
         // Wrong without a product picked: every one of them was too late.
-        return picked.isEmpty() ? QStringLiteral("trop tard") : picked.join(QStringLiteral(", "));
+        if (picked.isEmpty())
+            return spoken ? QStringLiteral("Trop tard.") : QStringLiteral("trop tard");
+        return spoken ? QStringLiteral("Confondu avec %1.").arg(picked.join(QStringLiteral(", ")))
+                      : picked.join(QStringLiteral(", "));
     }
     }
 }
@@ -171,10 +203,22 @@ QVariant ClassGridModel::data(const QModelIndex &index, int role) const
     const int count = knownBy(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole: return QString::number(count);
-    case Qt::AccessibleTextRole:
+    case FactLineRole:
         return QStringLiteral("%1 X %2 : connu de %3 %4 sur %5")
             .arg(index.row())
             .arg(index.column())
+            .arg(count)
+            .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
+            .arg(m_children);
+    case Qt::AccessibleTextRole:
+        return QStringLiteral("%1, %2 %3 sur %4")
+            .arg(spokenFact(index.row(), index.column()))
+            .arg(count)
+            .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
+            .arg(m_children);
+    case Qt::AccessibleDescriptionRole:
+        return QStringLiteral("%1 : connu de %2 %3 sur %4")
+            .arg(spokenFact(index.row(), index.column()))
             .arg(count)
             .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
             .arg(m_children);

@@ -11,14 +11,22 @@
 // The colour of a grid cell, shown always with its sign.
 QColor masteryColour(Mastery mastery);
 
+// A fact as a screen reader should say it: "7 fois 8", where the screen
+// shows "7 X 8" (espeak-ng reads the X as a letter).
+QString spokenFact(int a, int b);
+// The fact line as it is spoken: "7 fois 8 : 6 fois, 3 justes, 2,8 secondes…".
+QString spokenFactLine(int a, int b, const FactFigures &figures);
+
 // The 11 X 11 facts of one child: row A, column B; each cell's text is its
-// sign, its accessible text the fact's line and how well it is known.
+// sign. A screen reader gets a short name, the fact and how well it is known
+// ("7 fois 8, connu"), since it reads a whole row of them at each Down arrow,
+// and the fact line as the cell's description.
 class FactGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    enum { MasteryRole = Qt::UserRole };
+    enum { MasteryRole = Qt::UserRole, FactLineRole }; // FactLineRole: the line shown under the grid
 
     void setFigures(const CarnetFigures &figures);
     const CarnetFigures &figures() const { return m_figures; }
@@ -84,12 +92,15 @@ private:
     std::vector<ChildSummary> m_children;
 };
 
-// The class's 11 X 11 facts: in each cell, how many children know it.
+// The class's 11 X 11 facts: in each cell, how many children know it; a
+// screen reader gets "7 fois 8, 1 enfant sur 2" and the sentence as the
+// cell's description.
 class ClassGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
+    enum { FactLineRole = FactGridModel::FactLineRole };
 
     void setChildren(const std::vector<ChildSummary> &children);
     int knownBy(int a, int b) const { return m_knownBy[a * CarnetFigures::Side + b]; }

@@ -10,6 +10,7 @@
 #include "carnet_window/revision_panel.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPainter>
@@ -32,6 +34,40 @@
 
 namespace {
 
+// A notification out of sight, nothing drawn: a screen reader speaks its
+// name as it appears.
+class SpokenNotice : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QString text;
+
+    void say(const QString &said)
+    {
+        text = said;
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        hide();
+        show();
+    }
+};
+
+class SpokenNoticeAccessible : public QAccessibleWidget
+{
+public:
+    explicit SpokenNoticeAccessible(SpokenNotice *notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? static_cast<SpokenNotice *>(widget())->text : QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *spokenNoticeFactory(const QString &, QObject *object)
+{
+    auto *notice = dynamic_cast<SpokenNotice *>(object);
+    return notice ? new SpokenNoticeAccessible(notice) : nullptr;
+}
+
 QComboBox *periodChoice(QWidget *parent)
 {
     auto *choice = new QComboBox(parent);
@@ -40,12 +76,72 @@ QComboBox *periodChoice(QWidget *parent)
     choice->addItem(QStringLiteral("Tout"), int(Period::All));
     choice->setCurrentIndex(2);
     choice->setAccessibleName(QStringLiteral("Période"));
+    // Orca takes a combo box's value from a selection Qt 6.4 does not give
+    // it, and said only the label and the role: the value is the
+    // description too, which it reads on focus.
+    choice->setAccessibleDescription(choice->currentText());
+    QObject::connect(choice, &QComboBox::currentTextChanged, choice, &QWidget::setAccessibleDescription);
+    // Orca drops the change of a combo box's name and cannot read the new
+    // description Qt 6.4 sends: the period chosen with the arrows is told
+    // through a notification.
+    static const bool installed = (QAccessible::installFactory(spokenNoticeFactory), true);
+    Q_UNUSED(installed);
+    auto *notice = new SpokenNotice(parent);
+    notice->setObjectName(QStringLiteral("periodNotice"));
+    notice->setGeometry(0, 0, 1, 1);
+    QObject::connect(choice, &QComboBox::currentTextChanged, notice, [choice, notice](const QString &text) {
+        if (choice->hasFocus())
+            notice->say(text);
+    });
     return choice;
 }
 
+// A table that tells a screen reader its current cell when it takes the
+// focus: the table alone was announced, without the cell the arrows start from.
+class AnnouncingTableView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QTableView::focusInEvent(event);
+        // After the focus event of the table itself, which QWidget sends once
+        // this handler has returned and which would hide the cell's.
+        QMetaObject::invokeMethod(
+            this, [this] { announceCurrent(); }, Qt::QueuedConnection);
+    }
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        // QTableView moves a screen reader's focus to the new cell even when
+        // the table has not the focus, as when the period is changed: only
+        // the focused table moves it.
+        if (hasFocus())
+            QTableView::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+
+private:
+    void announceCurrent()
+    {
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+        const QModelIndex current = currentIndex();
+        if (!hasFocus() || !table || !table->tableInterface() || !current.isValid())
+            return;
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(current.row(), current.column());
+        if (!cell)
+            return;
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(table->indexOfChild(cell));
+        QAccessible::updateAccessibility(&event);
+    }
+};
+
 QTableView *factGrid(QAbstractItemModel *model, const QString &name, QWidget *parent)
 {
-    auto *view = new QTableView(parent);
+    auto *view = new AnnouncingTableView(parent);
     view->setModel(model);
     view->setAccessibleName(name);
     // No selection colour over the cells' own: the focus frame shows the current one.
@@ -134,14 +230,25 @@ QString describeDays(const std::vector<DayFigures> &days)
 {
     if (days.empty())
         return QStringLiteral("Aucune réponse sur cette période.");
-    QStringList parts;
-    for (const DayFigures &day : days)
-        parts << QStringLiteral("%1 : %2 bonnes, %3 mauvaises, %4")
-                     .arg(day.day.toString(QStringLiteral("dd/MM/yyyy")))
-                     .arg(day.good)
-                     .arg(day.bad)
-                     .arg(frenchSeconds(day.medianMs));
-    return parts.join(QStringLiteral(" ; ")) + QStringLiteral(".");
+    // Short sentences, a day each, with its date as it is said.
+    const QLocale french(QLocale::French, QLocale::France);
+    QStringList sentences;
+    sentences << (days.size() > 1 ? QStringLiteral("%1 jours de réponses.").arg(days.size())
+                                  : QStringLiteral("Un jour de réponses."));
+    for (const DayFigures &day : days) {
+        const QString date = day.day.day() == 1 ? french.toString(day.day, QStringLiteral("'1er' MMMM yyyy"))
+                                                : french.toString(day.day, QStringLiteral("d MMMM yyyy"));
+        const QString good = day.good == 0 ? QStringLiteral("aucune bonne réponse")
+            : day.good == 1                ? QStringLiteral("1 bonne réponse")
+                                           : QStringLiteral("%1 bonnes réponses").arg(day.good);
+        const QString bad = day.bad == 0 ? QStringLiteral("aucune mauvaise")
+            : day.bad == 1               ? QStringLiteral("1 mauvaise")
+                                         : QStringLiteral("%1 mauvaises").arg(day.bad);
+        sentences << QStringLiteral("%1 : %2, %3, temps médian %4.")
+                         .arg(date, good, bad,
+                              frenchSeconds(day.medianMs).replace(QStringLiteral(" s"), QStringLiteral(" secondes")));
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
@@ -178,13 +285,13 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     legend->setTextFormat(Qt::RichText);
     legend->setAccessibleName(QStringLiteral("Légende : · pas encore demandé, ○ en cours d'apprentissage, ✓ connu"));
     m_factLine = new QLabel(this);
-    m_factLine->setAccessibleName(QStringLiteral("Fait choisi"));
+    m_factLine->setAccessibleDescription(QStringLiteral("Fait choisi"));
     m_factLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_revision = new RevisionPanel(m_answers, m_now(), this);
 
     auto *missedTitle = new QLabel(QStringLiteral("Les faits les plus &manqués"), this);
-    m_missedView = new QTableView(this);
+    m_missedView = new AnnouncingTableView(this);
     m_missedView->setModel(&m_missed);
     m_missedView->setAccessibleName(QStringLiteral("Les faits les plus manqués"));
     m_missedView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -265,7 +372,9 @@ void CarnetWindow::showFact(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    m_factLine->setText(factLine(index.row(), index.column(), figures().fact(index.row(), index.column())));
+    const FactFigures &fact = figures().fact(index.row(), index.column());
+    m_factLine->setText(factLine(index.row(), index.column(), fact));
+    m_factLine->setAccessibleName(spokenFactLine(index.row(), index.column(), fact));
     m_revision->showFact(index.row(), index.column());
 }
 
@@ -369,9 +478,9 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     m_gridView = factGrid(&m_grid, QStringLiteral("Grille de la classe"), this);
     m_gridView->setAccessibleDescription(QStringLiteral("Dans chaque case, combien d'enfants connaissent le fait"));
     m_factLine = new QLabel(this);
-    m_factLine->setAccessibleName(QStringLiteral("Fait choisi"));
+    m_factLine->setAccessibleDescription(QStringLiteral("Fait choisi"));
     auto *childrenTitle = new QLabel(QStringLiteral("&Enfants (Entrée ouvre le carnet)"), this);
-    m_childrenView = new QTableView(this);
+    m_childrenView = new AnnouncingTableView(this);
     m_childrenView->setModel(&m_children);
     m_childrenView->setAccessibleName(QStringLiteral("Enfants"));
     m_childrenView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -404,8 +513,10 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     connect(m_period, &QComboBox::currentIndexChanged, this,
             [this] { setPeriod(Period(m_period->currentData().toInt())); });
     auto showFact = [this](const QModelIndex &index) {
-        if (index.isValid())
-            m_factLine->setText(index.data(Qt::AccessibleTextRole).toString());
+        if (!index.isValid())
+            return;
+        m_factLine->setText(index.data(ClassGridModel::FactLineRole).toString());
+        m_factLine->setAccessibleName(index.data(Qt::AccessibleDescriptionRole).toString());
     };
     connect(m_gridView, &QTableView::entered, this, showFact);
     connect(m_gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, showFact);
@@ -450,7 +561,8 @@ void ClassWindow::showFigures()
     const QModelIndex current = m_gridView->currentIndex();
     m_gridView->setCurrentIndex(
         m_grid.index(current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0));
-    m_factLine->setText(m_gridView->currentIndex().data(Qt::AccessibleTextRole).toString());
+    m_factLine->setText(m_gridView->currentIndex().data(ClassGridModel::FactLineRole).toString());
+    m_factLine->setAccessibleName(m_gridView->currentIndex().data(Qt::AccessibleDescriptionRole).toString());
 }
 
 bool ClassWindow::exportCsv(const QString &file)
@@ -459,6 +571,7 @@ bool ClassWindow::exportCsv(const QString &file)
     if (saveCsv(m_files, file, &error))
         return true;
     m_factLine->setText(QStringLiteral("L'export CSV a échoué : %1").arg(error));
+    m_factLine->setAccessibleName(m_factLine->text());
     return false;
 }
 

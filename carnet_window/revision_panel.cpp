@@ -3,6 +3,7 @@
 
 #include "carnet_window/revision_panel.h"
 
+#include "carnet/figures_models.h"
 #include "carnet/revision.h"
 #include "services/settings_file.h"
 #include "services/settings_store.h"
@@ -23,22 +24,27 @@ QString frenchDays(double days)
     return tenths % 10 ? QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10) : QString::number(tenths / 10);
 }
 
+QString nameOf(ScreenFact fact, FactWording wording)
+{
+    return wording == FactWording::Spoken ? spokenFact(fact.left, fact.right) : factName(fact);
+}
+
 } // namespace
 
-QString dueLine(const std::vector<ScreenFact> &facts, int shown)
+QString dueLine(const std::vector<ScreenFact> &facts, int shown, FactWording wording)
 {
     if (facts.empty())
         return QStringLiteral("À revoir maintenant : rien");
     QStringList names;
     for (size_t i = 0; i < facts.size() && int(i) < shown; ++i)
-        names << factName(facts[i]);
+        names << nameOf(facts[i], wording);
     return QStringLiteral("À revoir maintenant : ") + names.join(QStringLiteral(", "))
         + (int(facts.size()) > shown ? QStringLiteral(" …") : QString());
 }
 
-QString estimatedState(const RevisionPlanner &planner, ScreenFact fact, qint64 nowMsecs)
+QString estimatedState(const RevisionPlanner &planner, ScreenFact fact, qint64 nowMsecs, FactWording wording)
 {
-    const QString name = factName(fact) + QStringLiteral(" : ");
+    const QString name = nameOf(fact, wording) + QStringLiteral(" : ");
     const std::optional<double> recall = planner.recall(fact, nowMsecs);
     if (!recall)
         return name + QStringLiteral("jamais répondu, pas d'estimation");
@@ -54,18 +60,24 @@ RevisionPanel::RevisionPanel(const std::vector<JudgedAnswer> &answers, const QDa
     : QWidget(parent), m_nowMsecs(now.toMSecsSinceEpoch())
 {
     m_planner.replay(answers);
-    m_due = new QLabel(dueLine(m_planner.due(m_nowMsecs)), this);
+    const std::vector<ScreenFact> due = m_planner.due(m_nowMsecs);
+    m_due = new QLabel(dueLine(due), this);
+    m_due->setAccessibleName(dueLine(due, 8, FactWording::Spoken));
     m_due->setWordWrap(true);
     m_due->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fact = new QLabel(this);
-    m_fact->setAccessibleName(QStringLiteral("Révision du fait choisi"));
+    m_fact->setAccessibleDescription(QStringLiteral("Révision du fait choisi"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_due);
     layout->addWidget(m_fact);
 }
 
-void RevisionPanel::showFact(int a, int b) { m_fact->setText(estimatedState(m_planner, {a, b}, m_nowMsecs)); }
+void RevisionPanel::showFact(int a, int b)
+{
+    m_fact->setText(estimatedState(m_planner, {a, b}, m_nowMsecs));
+    m_fact->setAccessibleName(estimatedState(m_planner, {a, b}, m_nowMsecs, FactWording::Spoken));
+}
 
 void RevisionPanel::offerSwitch(IniSettingsStore &settings, const QString &appName)
 {

@@ -43,7 +43,10 @@ private:
     QLabel *m_note = nullptr;
 };
 
+// How a fact is named: as the screen writes it, or as it is spoken ("7 fois 8").
+enum class FactWording { Screen, Spoken };
 // "À revoir maintenant : 7 X 8, 6 X 9 …", at most `shown` facts named.
-QString dueLine(const std::vector<ScreenFact> &facts, int shown = 8);
+QString dueLine(const std::vector<ScreenFact> &facts, int shown = 8, FactWording wording = FactWording::Screen);
 // "7 X 8 : mémoire estimée 25 % (demi-vie 0,5 jour), à revoir"
-QString estimatedState(const RevisionPlanner &planner, ScreenFact fact, qint64 nowMsecs);
+QString estimatedState(const RevisionPlanner &planner, ScreenFact fact, qint64 nowMsecs,
+                       FactWording wording = FactWording::Screen);

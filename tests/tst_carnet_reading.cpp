@@ -432,7 +432,8 @@ private slots:
         QCOMPARE(grid.knownBy(7, 8), 2);
         QCOMPARE(grid.knownBy(2, 5), 1);
         QCOMPARE(grid.knownBy(6, 7), 0);
-        QCOMPARE(grid.index(7, 8).data(Qt::AccessibleTextRole).toString(), QString("7 X 8 : connu de 2 enfants sur 2"));
+        QCOMPARE(grid.index(7, 8).data(ClassGridModel::FactLineRole).toString(),
+                 QString("7 X 8 : connu de 2 enfants sur 2"));
     }
 
     void gridModelNamesEachCell()
@@ -443,9 +444,9 @@ private slots:
         QCOMPARE(model.columnCount(), 11);
         const QModelIndex cell = model.index(7, 8);
         QCOMPARE(cell.data().toString(), masterySign(Mastery::Known));
-        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(),
-                 QString("7 X 8 : 6 fois, 3 justes, 2,7 s ; confondu avec 54 (2 fois), 48 (1 fois) — connu"));
-        QCOMPARE(model.index(0, 0).data(Qt::AccessibleTextRole).toString(), QString("0 X 0 : pas encore demandé"));
+        QCOMPARE(cell.data(FactGridModel::FactLineRole).toString(),
+                 QString("7 X 8 : 6 fois, 3 justes, 2,7 s ; confondu avec 54 (2 fois), 48 (1 fois)"));
+        QCOMPARE(model.index(0, 0).data(FactGridModel::FactLineRole).toString(), QString("0 X 0 : pas encore demandé"));
         // Each state has its own sign and its own colour.
         const QSet<QString> signs{masterySign(Mastery::NotAsked), masterySign(Mastery::Learning),
                                   masterySign(Mastery::Known)};

@@ -23,7 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace fixture;
+
+Q_DECLARE_METATYPE(std::vector<DayFigures>)
 
 namespace {
 
@@ -50,13 +54,27 @@ QTableView *gridOf(QWidget &window)
     return nullptr;
 }
 
-QString cellName(QTableView *view, int row, int column)
+QString cellText(QTableView *view, int row, int column, QAccessible::Text text = QAccessible::Name)
 {
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
     QAccessibleInterface *cell =
         table && table->tableInterface() ? table->tableInterface()->cellAt(row, column) : nullptr;
-    return cell ? cell->text(QAccessible::Name) : QString();
+    return cell ? cell->text(text) : QString();
 }
+QString cellName(QTableView *view, int row, int column) { return cellText(view, row, column); }
+
+// Every name and description a screen reader can reach under `root`, headers and cells included.
+void spokenTexts(QAccessibleInterface *root, QStringList *texts)
+{
+    if (!root)
+        return;
+    for (QAccessible::Text text : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+        if (const QString said = root->text(text); !said.isEmpty())
+            *texts << said;
+    for (int i = 0; i < root->childCount(); ++i)
+        spokenTexts(root->child(i), texts);
+}
+
 
 } // namespace
 
@@ -97,19 +115,157 @@ private slots:
         QTRY_COMPARE(window.factLineText(), QString("2 X 5 : 3 fois, 3 justes, 0,9 s"));
     }
 
+    // A row is read at once by Orca: each cell a short name, its details
+    // as the description, "fois" where the screen shows X.
+    void everyCellIsNamedForAScreenReader_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("known, with confusions")
+            << 7 << 8 << "7 fois 8, connu"
+            << "7 fois 8 : 6 fois, 3 justes, 2,8 secondes ; confondu avec 54 (2 fois), 48 (1 fois)";
+        QTest::newRow("known") << 2 << 5 << "2 fois 5, connu"
+                               << "2 fois 5 : 3 fois, 3 justes, 0,9 secondes";
+        QTest::newRow("never asked") << 10 << 0 << "10 fois 0, pas encore demandé"
+                                     << "";
+    }
     void everyCellIsNamedForAScreenReader()
     {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
         CarnetWindow window(m_zoe, [] { return Now; });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTableView *grid = gridOf(window);
-        QCOMPARE(cellName(grid, 7, 8),
-                 QString("7 X 8 : 6 fois, 3 justes, 2,8 s ; confondu avec 54 (2 fois), 48 (1 fois) — connu"));
-        QCOMPARE(cellName(grid, 2, 5), QString("2 X 5 : 3 fois, 3 justes, 0,9 s — connu"));
-        QCOMPARE(cellName(grid, 10, 0), QString("10 X 0 : pas encore demandé"));
-        auto *chart = window.findChild<ProgressChart *>();
-        QCOMPARE(chart->accessibleDescription(),
-                 QString("01/12/2026 : 3 bonnes, 3 mauvaises, 2,0 s ; 18/12/2026 : 3 bonnes, 0 mauvaises, 2,4 s."));
+        QCOMPARE(cellText(grid, row, column), name);
+        QCOMPARE(cellText(grid, row, column, QAccessible::Description), description);
+        // The screen keeps its signs and its "7 X …" tooltips.
+        QCOMPARE(grid->model()->index(row, column).data().toString(),
+                 masterySign(window.figures().fact(row, column).mastery));
+        QCOMPARE(grid->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole).toString(),
+                 QStringLiteral("%1 X …").arg(row));
+    }
+
+    void nothingSpokenSaysX_data()
+    {
+        QTest::addColumn<bool>("classView");
+        QTest::newRow("child") << false;
+        QTest::newRow("class") << true;
+    }
+    void nothingSpokenSaysX()
+    {
+        QFETCH(bool, classView);
+        std::unique_ptr<QWidget> window;
+        if (classView)
+            window = std::make_unique<ClassWindow>(QStringList{m_lucas, m_zoe}, [] { return Now; });
+        else
+            window = std::make_unique<CarnetWindow>(m_zoe, [] { return Now; });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTableView *grid = gridOf(*window);
+        grid->setCurrentIndex(grid->model()->index(7, 8));
+        QStringList texts;
+        spokenTexts(QAccessible::queryAccessibleInterface(window.get()), &texts);
+        QVERIFY(texts.size() > 121); // the cells are reached
+        const QRegularExpression shownFact(QStringLiteral("\\d+ X|X \\d+|\\d s\\b"));
+        const QStringList saysX = texts.filter(shownFact);
+        QVERIFY2(saysX.isEmpty(), qPrintable(saysX.join('\n')));
+        QVERIFY(texts.filter("7 fois 8").size() >= 2); // the cell, and the line under the grid
+    }
+
+    // Told as the box's description when it takes the focus, and through a
+    // notification when the arrows change it: Orca says neither otherwise.
+    void periodValueIsTold()
+    {
+        CarnetWindow window(m_zoe, [] { return Now; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *period = window.findChild<QComboBox *>();
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(period);
+        QCOMPARE(box->text(QAccessible::Description), QString("Tout"));
+        auto *notice = window.findChild<QWidget *>("periodNotice");
+        QVERIFY(notice);
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(notice);
+        QCOMPARE(told->role(), QAccessible::Notification);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->size(), QSize(1, 1)); // nothing seen
+
+        struct Shows : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Show;
+                return false;
+            }
+        } shows;
+        notice->installEventFilter(&shows);
+        QApplication::setActiveWindow(&window);
+        gridOf(window)->setFocus();
+        QTRY_VERIFY(gridOf(window)->hasFocus());
+        window.setPeriod(Period::Week); // not by the box: nothing said
+        QCOMPARE(box->text(QAccessible::Description), QString("7 derniers jours"));
+        QCOMPARE(box->text(QAccessible::Value), QString("7 derniers jours"));
+        QCOMPARE(shows.count, 0);
+
+        period->setFocus();
+        QTRY_VERIFY(period->hasFocus());
+        QTest::keyClick(period, Qt::Key_Down);
+        QCOMPARE(period->currentText(), QString("30 derniers jours"));
+        QCOMPARE(told->text(QAccessible::Name), QString("30 derniers jours"));
+        QCOMPARE(shows.count, 1);
+    }
+
+    void missedAndChartInShortSentences()
+    {
+        const QString path = m_dir.filePath("missed.sqlite");
+        {
+            Carnet carnet(path);
+            carnet.add({wrong("2026-12-18T16:00:01.000Z", 7, 8, 54, 3000),
+                        wrong("2026-12-18T16:00:02.000Z", 7, 8, 54, 3000),
+                        right("2026-12-18T16:00:03.000Z", 7, 8, 2000), late("2026-12-18T16:00:04.000Z", 9, 9, 6000)});
+        }
+        CarnetWindow window(path, [] { return Now; });
+        QTableView *missed = nullptr;
+        for (QTableView *view : window.findChildren<QTableView *>())
+            if (view->accessibleName() == "Les faits les plus manqués")
+                missed = view;
+        QVERIFY(missed);
+        auto row = [missed](int r, int role) {
+            QStringList cells;
+            for (int c = 0; c < missed->model()->columnCount(); ++c)
+                cells << missed->model()->index(r, c).data(role).toString();
+            return cells.join('|');
+        };
+        QCOMPARE(row(0, Qt::AccessibleTextRole), QString("7 fois 8.|2 erreurs sur 3.|Confondu avec 54 (2 fois)."));
+        QCOMPARE(row(1, Qt::AccessibleTextRole), QString("9 fois 9.|1 erreur sur 1.|Trop tard."));
+        QCOMPARE(row(0, Qt::DisplayRole), QString("7 X 8|2 sur 3|54 (2 fois)"));
+        QCOMPARE(row(1, Qt::DisplayRole), QString("9 X 9|1 sur 1|trop tard"));
+        QCOMPARE(cellText(missed, 1, 2), QString("Trop tard."));
+        QCOMPARE(window.findChild<ProgressChart *>()->accessibleDescription(),
+                 QString("Un jour de réponses. 18 décembre 2026 : 1 bonne réponse, 3 mauvaises, temps médian 3,0 "
+                         "secondes."));
+    }
+
+    void chartDescription_data()
+    {
+        QTest::addColumn<std::vector<DayFigures>>("days");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("none") << std::vector<DayFigures>{} << "Aucune réponse sur cette période.";
+        QTest::newRow("first of the month, none bad")
+            << std::vector<DayFigures>{{QDate(2026, 12, 1), 3, 0, 2000}, {QDate(2026, 12, 18), 0, 1, 850}}
+            << "2 jours de réponses. 1er décembre 2026 : 3 bonnes réponses, aucune mauvaise, temps médian 2,0 "
+               "secondes. 18 décembre 2026 : aucune bonne réponse, 1 mauvaise, temps médian 0,9 secondes.";
+    }
+    void chartDescription()
+    {
+        QFETCH(std::vector<DayFigures>, days);
+        QFETCH(QString, description);
+        QCOMPARE(describeDays(days), description);
     }
 
     void periodChangesTheFigures()
@@ -212,7 +368,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.grid().knownBy(7, 8), 1);
         QCOMPARE(window.grid().knownBy(2, 5), 2);
-        QCOMPARE(cellName(gridOf(window), 2, 5), QString("2 X 5 : connu de 2 enfants sur 2"));
+        QTableView *grid = gridOf(window);
+        QCOMPARE(cellName(grid, 2, 5), QString("2 fois 5, 2 enfants sur 2"));
+        QCOMPARE(cellText(grid, 7, 8, QAccessible::Description), QString("7 fois 8 : connu de 1 enfant sur 2"));
+        // The line under the grid, as the screen shows it.
+        grid->setCurrentIndex(grid->model()->index(7, 8));
+        QStringList lines;
+        for (QLabel *label : window.findChildren<QLabel *>())
+            lines << label->text();
+        QVERIFY2(lines.contains("7 X 8 : connu de 1 enfant sur 2"), qPrintable(lines.join('\n')));
         const ChildrenModel &children = window.children();
         QCOMPARE(children.index(1, ChildrenModel::Name).data().toString(), QString("zoe"));
         QCOMPARE(children.index(1, ChildrenModel::Known).data().toInt(), 2);

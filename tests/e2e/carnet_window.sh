@@ -74,38 +74,73 @@ open_carnet child "$work/zoe.sqlite"
 "$py" "$here/atspi.py" "$app_pid" tree >"$out/tree-child.txt"
 t=$out/tree-child.txt
 check "the grid is a table named 'Grille de maîtrise'" "" grep -qF "[table] 'Grille de maîtrise'" "$t"
-cells=$(grep -cE "\[table cell\] ['\"](10|[0-9]) X (10|[0-9]) : " "$t" || true)
-check "its 121 cells are named by their fact" "$cells found" [ "$cells" = 121 ]
-check "7 X 8 is known, with its confusions" "$(grep -F "'7 X 8 :" "$t")" \
-    grep -qF "[table cell] '7 X 8 : 6 fois, 3 justes, 2,7 s ; confondu avec 54 (2 fois), 48 (1 fois) — connu'" "$t"
-check "6 X 7 is being learnt (right, but slow)" "$(grep -F "'6 X 7 :" "$t")" \
-    grep -qF "[table cell] \"6 X 7 : 2 fois, 2 justes, 2,5 s — en cours d'apprentissage\"" "$t"
-check "the chart tells its days" "$(grep -F "Progrès par jour" "$t")" \
-    grep -qF "'Progrès par jour' desc='16/12/2026 : 5 bonnes, 4 mauvaises, 2,6 s ; 17/12/2026 : 4 bonnes, 1 mauvaises, 2,5 s.'" "$t"
+# A screen reader reads a whole row at each Down arrow: short names, the
+# details as each cell's description, "fois" where the screen shows X.
+cells=$(grep -cE "\[table cell\] ['\"](10|[0-9]) fois (10|[0-9]), " "$t" || true)
+check "its 121 cells are named by their fact, said with 'fois'" "$cells found" [ "$cells" = 121 ]
+check "7 fois 8 is known, its line with its confusions as the description" "$(grep -F "'7 fois 8," "$t")" \
+    grep -qF "[table cell] '7 fois 8, connu' desc='7 fois 8 : 6 fois, 3 justes, 2,7 secondes ; confondu avec 54 (2 fois), 48 (1 fois)'" "$t"
+check "6 fois 7 is being learnt (right, but slow)" "$(grep -F "'6 fois 7," "$t")" \
+    grep -qF "[table cell] \"6 fois 7, en cours d'apprentissage\" desc='6 fois 7 : 2 fois, 2 justes, 2,5 secondes'" "$t"
+said_x=$(grep -E "'[^']*([0-9] X |X [0-9]|[0-9] s\b)" "$t" || true)
+check "no name or description says 'X' or 's' for the screen's sign and unit" "$said_x" [ -z "$said_x" ]
+check "the period's value is told" "$(grep -F "[combo box]" "$t")" grep -qF "[combo box] 'Tout' desc='Tout'" "$t"
+check "the chart tells its days in short sentences" "$(grep -F "Progrès par jour" "$t")" \
+    grep -qF "'Progrès par jour' desc='2 jours de réponses. 16 décembre 2026 : 5 bonnes réponses, 4 mauvaises, temps médian 2,6 secondes. 17 décembre 2026 : 4 bonnes réponses, 1 mauvaise, temps médian 2,5 secondes.'" "$t"
 check "the most missed facts are a table" "" grep -qF "[table] 'Les faits les plus manqués'" "$t"
+check "each of its cells is a short sentence" "$(grep -A3 "Les faits les plus manqués" "$t" | tail -3)" \
+    grep -qF "[table cell] 'Confondu avec 54 (2 fois), 48 (1 fois).'" "$t"
 unnamed=$(grep -E "\[(push button|combo box|table|table cell)\] ''" "$t" || true)
 check "every button, box, table and cell has a name" "$unnamed" [ -z "$unnamed" ]
 
-# The keyboard reaches the grid and moves in it; the fact line follows.
+# The keyboard reaches the grid and moves in it; the fact line follows. What
+# takes the focus is recorded as a screen reader is told it.
+focus_log=$out/focus-child.txt
+"$py" "$here/atspi_focus.py" "$app_pid" "$focus_log" &
+extra_pids+=($!)
+poll 5 grep -q '^listening' "$focus_log" || fatal "the focus listener starts" ""
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 focused_name() { "$py" "$here/atspi.py" "$app_pid" focused | grep '^table cell|' | cut -d'|' -f2 | tail -n1; }
+# A new period, chosen on the box, leaves the focus there.
+box() { "$py" "$here/atspi.py" "$app_pid" tree | grep -E "\[(combo box|notification)\]"; }
+on_month() {
+    local seen
+    seen=$(box)
+    grep -qF "[combo box] '30 derniers jours' desc='30 derniers jours'" <<<"$seen" &&
+        grep -qF "[notification] '30 derniers jours' (showing)" <<<"$seen"
+}
+xdotool key Up
+check "the arrows choose the period, told as the box's value and in a notification" "$(box)" poll 5 on_month
+xdotool key Down
+sleep 0.5
+moved=$(grep '^table cell|' "$focus_log" || true)
+check "no cell takes a screen reader's focus while the period changes" "$moved" [ -z "$moved" ]
 # The period, the three export buttons, then the grid.
 xdotool key Tab Tab Tab Tab
-on_0x0() { [[ "$(focused_name)" == "0 X 0 :"* ]]; }
+on_0x0() { [[ "$(focused_name)" == "0 fois 0,"* ]]; }
 check "Tab reaches the grid's first cell" "focused: $(focused_name)" poll 5 on_0x0
+cell_told() { [ "$(tail -n1 "$focus_log")" = "table cell|0 fois 0, pas encore demandé|" ]; }
+check "the grid's cell is announced when the grid takes the focus, after the grid" \
+    "$(tail -n3 "$focus_log" | tr '\n' ';')" poll 5 cell_told
 xdotool key Down Down Right Right Right Right Right
-on_2x5() { [[ "$(focused_name)" == "2 X 5 : 3 fois, 3 justes, 0,8 s — connu" ]]; }
-check "the arrows move the focus to 2 X 5" "focused: $(focused_name)" poll 5 on_2x5
+on_2x5() { [[ "$(focused_name)" == "2 fois 5, connu" ]]; }
+check "the arrows move the focus to 2 fois 5" "focused: $(focused_name)" poll 5 on_2x5
 geometry "$win"
 shot carnet-screen
 convert "$out/carnet-screen.png" -crop "$((gw + fl + fr))x$((gh + ft + fb))+$((gx - fl))+$((gy - ft))" +repage -strip "$out/carnet.png"
 ok "the window's picture: $out/carnet.png ($(identify -format '%wx%h' "$out/carnet.png"))"
+xdotool key Tab
+missed_told() { [ "$(tail -n1 "$focus_log")" = "table cell|7 fois 8.|" ]; }
+check "Tab to the most missed facts announces their first" "$(tail -n2 "$focus_log" | tr '\n' ';')" poll 5 missed_told
 close_carnet
 
 open_carnet class "$work/classe"
 "$py" "$here/atspi.py" "$app_pid" tree >"$out/tree-class.txt"
 t=$out/tree-class.txt
-check "a folder opens the class grid" "" grep -qF "[table cell] '7 X 8 : connu de 1 enfant sur 2'" "$t"
+check "a folder opens the class grid" "$(grep -F "'7 fois 8," "$t")" \
+    grep -qF "[table cell] '7 fois 8, 1 enfant sur 2' desc='7 fois 8 : connu de 1 enfant sur 2'" "$t"
+said_x=$(grep -E "'[^']*([0-9] X |X [0-9])" "$t" || true)
+check "no name or description of the class view says 'X'" "$said_x" [ -z "$said_x" ]
 check "and the table of its children" "$(grep -F "[table cell] 'zoe'" "$t")" grep -qF "[table cell] 'zoe'" "$t"
 close_carnet
 
