@@ -4,7 +4,7 @@
 #pragma once
 
 #include "carnet/figures.h"
-#include "carnet/figures_models.h"
+#include "carnet_window/figures_models.h"
 
 #include <QDateTime>
 #include <QWidget>

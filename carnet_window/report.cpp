@@ -3,7 +3,7 @@
 
 #include "carnet_window/report.h"
 
-#include "carnet/figures_models.h"
+#include "carnet_window/figures_models.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
 #include "carnet/figures.h"
-#include "carnet/figures_models.h"
+#include "carnet_window/figures_models.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Chiffrelune developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "carnet/figures_models.h"
+#include "carnet_window/figures_models.h"
 
 #include "carnet/carnet_reader.h"
 
