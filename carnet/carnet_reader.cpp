@@ -174,15 +174,6 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
     return contents;
 }
 
-CarnetContents read(const QString &path, const QDateTime &since)
-{
-    std::vector<CarnetAnswer> answers;
-    CarnetContents contents = forEachAnswer(
-        path, [&answers](const CarnetAnswer &answer) { answers.push_back(answer); }, since);
-    contents.answers = std::move(answers);
-    return contents;
-}
-
 QStringList carnetFiles(const QStringList &paths)
 {
     QStringList files;

@@ -359,6 +359,9 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     auto *periodLabel = new QLabel(QStringLiteral("&Période :"), this);
     periodLabel->setBuddy(m_period);
     auto *csv = button(QStringLiteral("Exporter en &CSV…"), this);
+    m_notice = new QLabel(this);
+    m_notice->setWordWrap(true);
+    m_notice->hide();
     m_gridView = factGrid(&m_grid, QStringLiteral("Grille de la classe"), this);
     m_gridView->setAccessibleDescription(QStringLiteral("Dans chaque case, combien d'enfants connaissent le fait"));
     m_factLine = new QLabel(this);
@@ -392,6 +395,7 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     middle->addLayout(right, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_notice);
     layout->addLayout(middle, 1);
 
     connect(m_period, &QComboBox::currentIndexChanged, this,
@@ -451,9 +455,12 @@ bool ClassWindow::exportCsv(const QString &file)
     QString error;
     if (saveCsv(m_files, file, &error))
         return true;
-    m_factLine->setText(QStringLiteral("L'export CSV a échoué : %1").arg(error));
+    m_notice->setText(QStringLiteral("L'export CSV a échoué : %1").arg(error));
+    m_notice->show();
     return false;
 }
+
+QString ClassWindow::notice() const { return m_notice->text(); }
 
 CarnetWindow *ClassWindow::openChild(int row)
 {

@@ -196,20 +196,3 @@ QVariant ClassGridModel::headerData(int section, Qt::Orientation orientation, in
 {
     return factHeader(section, orientation, role);
 }
-
-ChildSummary summariseChild(const QString &path, const QDateTime &since)
-{
-    ChildSummary child;
-    child.path = path;
-    child.name = CarnetReader::childName(path);
-    CarnetContents contents;
-    const CarnetFigures figures(readJudged(path, &contents), since);
-    child.error = contents.error;
-    child.lastGame = contents.lastGame;
-    child.answers = figures.answers();
-    child.known = figures.known();
-    for (int a = 0; a < CarnetFigures::Side; ++a)
-        for (int b = 0; b < CarnetFigures::Side; ++b)
-            child.knownFacts[size_t(a * CarnetFigures::Side + b)] = figures.fact(a, b).mastery == Mastery::Known;
-    return child;
-}

@@ -106,7 +106,3 @@ private:
 
 // A stored UTC text as the local "18/12/2026 14:05"; empty stays empty.
 QString localDateText(const QString &stored);
-
-// Reads one child's carnet and sums it up over the period starting at `since`
-// (all when invalid).
-ChildSummary summariseChild(const QString &path, const QDateTime &since = {});

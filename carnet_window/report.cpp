@@ -12,13 +12,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The chart's colours.
 QColor goodColour() { return QColor(0x3C, 0xA0, 0x3C); }
 
 QColor badColour() { return QColor(0xD0, 0x40, 0x30); }
 
 QColor timeColour() { return QColor(0x20, 0x50, 0xB0); }
-
-namespace {
 
 void setFontHeight(QPainter &painter, qreal pixels)
 {
@@ -38,8 +39,7 @@ double niceStep(double top, int count)
     return 10 * power;
 }
 
-} // namespace
-
+// The 11 X 11 facts, row A and column B, each with its colour and sign, and the factors as headers.
 void paintMasteryGrid(QPainter &painter, const QRectF &area, const CarnetFigures &figures)
 {
     constexpr int Side = CarnetFigures::Side;
@@ -71,6 +71,7 @@ void paintMasteryGrid(QPainter &painter, const QRectF &area, const CarnetFigures
     painter.restore();
 }
 
+// The legend of the grid's colours and signs, on one line.
 void paintMasteryLegend(QPainter &painter, const QRectF &area)
 {
     painter.save();
@@ -92,6 +93,8 @@ void paintMasteryLegend(QPainter &painter, const QRectF &area)
     }
     painter.restore();
 }
+
+} // namespace
 
 void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector<DayFigures> &days)
 {

@@ -45,6 +45,15 @@ void writeSmall(const QString &path)
                 right(late2(34), 2, 5, 800, 2), right(late2(35), 2, 5, 700, 2), typed, outside});
 }
 
+// A file's contents and every answer, read as the CSV export reads them.
+std::pair<CarnetContents, std::vector<CarnetAnswer>> readAll(const QString &path)
+{
+    std::vector<CarnetAnswer> answers;
+    CarnetContents contents =
+        CarnetReader::forEachAnswer(path, [&answers](const CarnetAnswer &answer) { answers.push_back(answer); });
+    return {contents, answers};
+}
+
 QByteArray digest(const QString &path)
 {
     QFile file(path);
@@ -235,13 +244,13 @@ private slots:
                 {right("2026-12-10T09:00:01.000Z", 7, 8, 2000), wrong("2026-12-10T09:00:02.000Z", 7, 8, 54, 2000)});
         }
         const QByteArray before = digest(path);
-        const CarnetContents contents = CarnetReader::read(path);
+        const auto [contents, answers] = readAll(path);
         QVERIFY2(contents.ok(), qPrintable(contents.error));
         QCOMPARE(contents.schemaVersion, 1);
-        QCOMPARE(int(contents.answers.size()), 2);
-        QCOMPARE(contents.answers[1].vitesse, QString());
-        QCOMPARE(contents.answers[1].reponse, std::optional<int>(54));
-        QCOMPARE(CsvExport::line(contents.answers[1]), QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,\r\n"));
+        QCOMPARE(int(answers.size()), 2);
+        QCOMPARE(answers[1].vitesse, QString());
+        QCOMPARE(answers[1].reponse, std::optional<int>(54));
+        QCOMPARE(CsvExport::line(answers[1]), QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,\r\n"));
         // Read, not migrated.
         QCOMPARE(digest(path), before);
     }
@@ -253,10 +262,10 @@ private slots:
             Carnet carnet(path, 3);
             carnet.add({right("2026-12-10T09:00:01.000Z", 7, 8, 2000)});
         }
-        const CarnetContents contents = CarnetReader::read(path);
+        const auto [contents, answers] = readAll(path);
         QVERIFY2(contents.ok(), qPrintable(contents.error));
         QVERIFY(contents.newerThanProgram);
-        QCOMPARE(int(contents.answers.size()), 1);
+        QCOMPARE(int(answers.size()), 1);
     }
 
     void refusedFiles_data()
@@ -302,9 +311,9 @@ private slots:
             db = {};
             QSqlDatabase::removeDatabase("refused");
         }
-        const CarnetContents contents = CarnetReader::read(path);
+        const auto [contents, answers] = readAll(path);
         QCOMPARE(contents.error, error);
-        QVERIFY(contents.answers.empty());
+        QVERIFY(answers.empty());
         QCOMPARE(QFileInfo(path).exists(), name != "missing.sqlite");
     }
 
@@ -323,24 +332,7 @@ private slots:
         QVERIFY(notes.open(QIODevice::WriteOnly));
         const QStringList files = CarnetReader::carnetFiles({folder});
         QCOMPARE(files, QStringList({folder + "/bob.sqlite", folder + "/zoe/carnet.sqlite"}));
-
-        std::vector<ChildSummary> children;
-        for (const QString &file : files)
-            children.push_back(summariseChild(file));
-        ChildrenModel table;
-        table.setChildren(children);
-        auto cell = [&table](int row, int column) { return table.index(row, column).data().toString(); };
-        QCOMPARE(QStringList({cell(0, 0), cell(0, 1), cell(0, 3)}), QStringList({"bob", "3", "1"}));
-        QCOMPARE(QStringList({cell(1, 0), cell(1, 1), cell(1, 3)}), QStringList({"zoe", "19", "2"}));
-        QCOMPARE(cell(1, ChildrenModel::LastGame),
-                 QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC).toLocalTime().toString("dd/MM/yyyy HH:mm"));
-
-        ClassGridModel grid;
-        grid.setChildren(children);
-        QCOMPARE(grid.knownBy(7, 8), 2);
-        QCOMPARE(grid.knownBy(2, 5), 1);
-        QCOMPARE(grid.knownBy(6, 7), 0);
-        QCOMPARE(grid.index(7, 8).data(Qt::AccessibleTextRole).toString(), QString("7 X 8 : connu de 2 enfants sur 2"));
+        QCOMPARE(CarnetReader::childName(files[1]), QString("zoe"));
     }
 
     void gridModelNamesEachCell()
@@ -432,7 +424,7 @@ private slots:
         QVERIFY2(readError.isEmpty(), qPrintable(readError));
         QCOMPARE(busy.load(), 0);
         QVERIFY(written >= Written);
-        QCOMPARE(int(CarnetReader::read(path).answers.size()), Existing + written);
+        QCOMPARE(int(readAll(path).second.size()), Existing + written);
     }
 
     // SQLite may leave its -shm and -wal beside a WAL file; the carnet itself is untouched.
@@ -442,7 +434,7 @@ private slots:
         QDir().mkpath(folder);
         QFile::copy(m_small, folder + "/carnet.sqlite");
         const QByteArray before = digest(folder + "/carnet.sqlite");
-        QVERIFY(CarnetReader::read(folder + "/carnet.sqlite").ok());
+        QVERIFY(readAll(folder + "/carnet.sqlite").first.ok());
         QCOMPARE(digest(folder + "/carnet.sqlite"), before);
     }
 
