@@ -54,6 +54,24 @@ std::pair<CarnetContents, std::vector<CarnetAnswer>> readAll(const QString &path
     return {contents, answers};
 }
 
+// One fact's answers, oldest first, a second apart from `start`: R900 a
+// right answer in 900 ms, W900 a wrong cell, T900 a time-out.
+std::vector<JudgedAnswer> answersTo(int a, int b, const QString &script, qint64 start = 0)
+{
+    std::vector<JudgedAnswer> answers;
+    for (const QString &word : script.split(' ', Qt::SkipEmptyParts)) {
+        JudgedAnswer answer;
+        answer.utcMsecs = start + qint64(answers.size()) * 1000;
+        answer.a = qint8(a);
+        answer.b = qint8(b);
+        answer.juste = word.startsWith('R');
+        answer.reponse = word.startsWith('T') ? qint16(-1) : qint16(answer.juste ? a * b : a * b + 1);
+        answer.dureeMs = word.mid(1).toInt();
+        answers.push_back(answer);
+    }
+    return answers;
+}
+
 QByteArray digest(const QString &path)
 {
     QFile file(path);
@@ -108,6 +126,70 @@ private slots:
         QVERIFY2(contents.ok(), qPrintable(contents.error));
         QCOMPARE(int(figures.fact(a, b).mastery), mastery);
         QCOMPARE(factLine(a, b, figures.fact(a, b)), line);
+    }
+
+    // Known: the last three answers right, the median of their times under 3 s.
+    void masteryEdges_data()
+    {
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<int>("mastery");
+        const int known = int(Mastery::Known), learning = int(Mastery::Learning);
+        QTest::newRow("three right, fast") << "R1000 R1000 R1000" << known;
+        QTest::newRow("two right are not three") << "R1000 R1000" << learning;
+        QTest::newRow("a wrong answer in the last three") << "R1000 R1000 R1000 W1000 R1000 R1000" << learning;
+        QTest::newRow("a time-out in the last three") << "R1000 R1000 R1000 R1000 T6000 R1000" << learning;
+        QTest::newRow("an old wrong answer before the three") << "W1000 W1000 R1000 R1000 R1000" << known;
+        QTest::newRow("median 2 999 ms") << "R2999 R2999 R2999" << known;
+        QTest::newRow("median 3 000 ms") << "R2000 R3000 R3000" << learning;
+        QTest::newRow("median, not mean, of the three") << "R1000 R1000 R8000" << known;
+        QTest::newRow("old slow answers outside the last three")
+            << "R9000 R9000 R9000 R9000 R1000 R1000 R1000" << known;
+        QTest::newRow("old fast answers, the last three slow") << "R500 R500 R500 R500 R3000 R4000 R5000" << learning;
+    }
+    void masteryEdges()
+    {
+        QFETCH(QString, answers);
+        QFETCH(int, mastery);
+        const CarnetFigures figures(answersTo(7, 8, answers));
+        QCOMPARE(int(figures.fact(7, 8).mastery), mastery);
+        QCOMPARE(figures.known(), mastery == int(Mastery::Known) ? 1 : 0);
+    }
+
+    // Each period starts that many days of 24 hours before now, to the millisecond.
+    void periodEdges_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QDateTime>("start");
+        QTest::newRow("week") << int(Period::Week) << QDateTime(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC);
+        QTest::newRow("month: 30 days") << int(Period::Month) << QDateTime(QDate(2026, 11, 19), QTime(12, 0), Qt::UTC);
+    }
+    void periodEdges()
+    {
+        QFETCH(int, period);
+        QFETCH(QDateTime, start);
+        const QDateTime now(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
+        QCOMPARE(periodStart(Period(period), now), start);
+        // One answer a millisecond before the start, one at it: only the second is in the period.
+        std::vector<JudgedAnswer> answers = answersTo(2, 5, "W1000", start.toMSecsSinceEpoch() - 1);
+        const std::vector<JudgedAnswer> inside = answersTo(3, 4, "R1000", start.toMSecsSinceEpoch());
+        answers.insert(answers.end(), inside.begin(), inside.end());
+        const CarnetFigures figures(answers, periodStart(Period(period), now));
+        QCOMPARE(figures.answers(), 1);
+        QCOMPARE(figures.fact(2, 5).asked, 0);
+        QCOMPARE(figures.fact(3, 4).asked, 1);
+    }
+
+    // Only facts missed at least once, however many are asked for.
+    void mostMissedListsOnlyMissedFacts()
+    {
+        std::vector<JudgedAnswer> answers = answersTo(6, 7, "R1000 R1000 R1000");
+        for (const auto &other : {answersTo(7, 8, "W1000 R1000 W1000", 10'000), answersTo(9, 9, "T6000", 20'000)})
+            answers.insert(answers.end(), other.begin(), other.end());
+        const CarnetFigures figures(answers);
+        QStringList missed;
+        for (const MissedFact &fact : figures.mostMissed(121))
+            missed << QStringLiteral("%1x%2:%3/%4").arg(fact.a).arg(fact.b).arg(fact.wrong).arg(fact.asked);
+        QCOMPARE(missed, QStringList({"7x8:2/3", "9x9:1/1"}));
     }
 
     void wholeCarnet()
@@ -204,6 +286,7 @@ private slots:
         QTest::newRow("comma") << QString() << "a,b" << QByteArray("d,3,7,8,56,1,900,\"a,b\"\r\n");
         QTest::newRow("quote doubled") << QString() << "a\"b" << QByteArray("d,3,7,8,56,1,900,\"a\"\"b\"\r\n");
         QTest::newRow("line end") << QString() << "a\nb" << QByteArray("d,3,7,8,56,1,900,\"a\nb\"\r\n");
+        QTest::newRow("lone carriage return") << QString() << "a\rb" << QByteArray("d,3,7,8,56,1,900,\"a\rb\"\r\n");
         QTest::newRow("child, UTF-8") << "Zoé, CM1"
                                       << "Lent" << QByteArray("\"Zo\xc3\xa9, CM1\",d,3,7,8,56,1,900,Lent\r\n");
     }
