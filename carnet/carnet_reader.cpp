@@ -65,7 +65,8 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
 
     // The answers through SQLite itself, under the driver's connection: Qt's
     // result makes a variant of every value, which reads a large carnet
-    // several times slower.
+    // between two and three times slower (100 000 answers: 22 to 25 ms here,
+    // 62 to 66 ms through a forward-only QSqlQuery; bench_carnet_window read).
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
         fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QStringLiteral("no SQLite handle"));
