@@ -72,42 +72,32 @@ QVariant FactGridModel::headerData(int section, Qt::Orientation orientation, int
     return factHeader(section, orientation, role);
 }
 
+MissedModel::MissedModel(QObject *parent) : QStandardItemModel(0, 3, parent)
+{
+    setHorizontalHeaderLabels({QStringLiteral("Fait"), QStringLiteral("Erreurs"), QStringLiteral("Confondu avec")});
+}
+
 void MissedModel::setFigures(const CarnetFigures &figures)
 {
-    beginResetModel();
-    m_figures = figures;
-    m_missed = figures.mostMissed(Shown);
-    endResetModel();
-}
-
-int MissedModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_missed.size()); }
-
-int MissedModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
-
-QVariant MissedModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
-        return {};
-    const MissedFact &missed = m_missed[size_t(index.row())];
-    switch (index.column()) {
-    case 0: return QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b);
-    case 1: return QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked);
-    default: {
+    setRowCount(0);
+    for (const MissedFact &missed : figures.mostMissed(Shown)) {
         QStringList picked;
-        for (const auto &[product, count] : m_figures.fact(missed.a, missed.b).confusions)
+        for (const auto &[product, count] : figures.fact(missed.a, missed.b).confusions)
             picked << QStringLiteral("%1 (%2 fois)").arg(product).arg(count);
         // Wrong without a product picked: every one of them was too late.
-        return picked.isEmpty() ? QStringLiteral("trop tard") : picked.join(QStringLiteral(", "));
+        const QString texts[] = {QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b),
+                                 QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked),
+                                 picked.isEmpty() ? QStringLiteral("trop tard") : picked.join(QStringLiteral(", "))};
+        QList<QStandardItem *> row;
+        for (const QString &text : texts) {
+            auto *item = new QStandardItem(text);
+            item->setData(text, Qt::AccessibleTextRole);
+            // As a table's own cells: read, never edited or dragged.
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+            row << item;
+        }
+        appendRow(row);
     }
-    }
-}
-
-QVariant MissedModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const names[] = {"Fait", "Erreurs", "Confondu avec"};
-    return QString::fromUtf8(names[section]);
 }
 
 void ChildrenModel::setChildren(std::vector<ChildSummary> children)
