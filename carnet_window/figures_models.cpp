@@ -81,13 +81,11 @@ void MissedModel::setFigures(const CarnetFigures &figures)
 {
     setRowCount(0);
     for (const MissedFact &missed : figures.mostMissed(Shown)) {
-        QStringList picked;
-        for (const auto &[product, count] : figures.fact(missed.a, missed.b).confusions)
-            picked << QStringLiteral("%1 (%2 fois)").arg(product).arg(count);
+        const QString picked = confusionsText(figures.fact(missed.a, missed.b));
         // Wrong without a product picked: every one of them was too late.
         const QString texts[] = {QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b),
                                  QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked),
-                                 picked.isEmpty() ? QStringLiteral("trop tard") : picked.join(QStringLiteral(", "))};
+                                 picked.isEmpty() ? QStringLiteral("trop tard") : picked};
         QList<QStandardItem *> row;
         for (const QString &text : texts) {
             auto *item = new QStandardItem(text);
