@@ -25,6 +25,19 @@ public:
         bool avoid = false; // factors 0, 1 and 10 avoided
     };
 
+    // The answer speeds, as the game's options give them.
+    enum class Speed { Slow, Fast, NoStress };
+    // The name the carnet stores for a speed: the caption of its option.
+    static QString speedName(Speed speed)
+    {
+        switch (speed) {
+        case Speed::Fast: return QStringLiteral("Rapide");
+        case Speed::NoStress: return QStringLiteral("No Stress");
+        case Speed::Slow: break;
+        }
+        return QStringLiteral("Lent");
+    }
+
     struct Answer
     {
         double first = 0;        // left factor on screen, as judged
@@ -32,7 +45,7 @@ public:
         std::optional<int> cell; // none for a time-out
         bool right = false;
         qint64 durationMs = 0; // from the question being shown
-        QString speed;         // the speed option's caption
+        QString speed;         // speedName() of the speed played
     };
 
     virtual ~Carnet() = default;

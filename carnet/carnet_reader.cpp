@@ -78,7 +78,8 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
 {
     // The answers through SQLite itself, under the driver's connection: Qt's
     // result makes a variant of every value, which reads a large carnet
-    // several times slower.
+    // between two and three times slower (100 000 answers: 22 to 25 ms here,
+    // 62 to 66 ms through a forward-only QSqlQuery; bench_carnet_window read).
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
         fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QStringLiteral("no SQLite handle"));
@@ -220,15 +221,6 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return contents;
-}
-
-CarnetContents read(const QString &path, const QDateTime &since)
-{
-    std::vector<CarnetAnswer> answers;
-    CarnetContents contents = forEachAnswer(
-        path, [&answers](const CarnetAnswer &answer) { answers.push_back(answer); }, since);
-    contents.answers = std::move(answers);
     return contents;
 }
 

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 class SettingsStore;
 
@@ -34,12 +33,11 @@ struct CarnetContents
 {
     QString path;
     int schemaVersion = 0;
-    bool newerThanProgram = false;     // a later program's file: shown, never written
-    QString error;                     // empty when the file was read; in French, for the window
-    QString detail;                    // what SQLite said, when it said something
-    QString lastGame;                  // the latest game's start, UTC text; empty without games
-    std::vector<CarnetAnswer> answers; // in the order they were judged
-    int unusable = 0;                  // rows the figures could not use (set by readJudged)
+    bool newerThanProgram = false; // a later program's file: shown, never written
+    QString error;                 // empty when the file was read; in French, for the window
+    QString detail;                // what SQLite said, when it said something
+    QString lastGame;              // the latest game's start, UTC text; empty without games
+    int unusable = 0;              // rows the figures could not use (set by readJudged)
 
     bool ok() const { return error.isEmpty(); }
     // One line for standard error: the file, the reason and SQLite's words.
@@ -54,15 +52,12 @@ namespace CarnetReader {
 // The schema this program writes.
 constexpr int CurrentSchema = 2;
 
-// Every answer of the file judged at or after `since` (all when invalid).
-CarnetContents read(const QString &path, const QDateTime &since = {});
-
 // What a row is read with: every column, or only what the figures need
 // (no game, no speed), which reads a large carnet faster.
 enum class Columns { All, Figures };
 
 // Calls `row` for each answer of the file, batch by batch, and returns the
-// contents without answers (their schema, error, last game).
+// rest of what was read: its schema, its error, its last game.
 CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
                              const QDateTime &since = {}, Columns columns = Columns::All);
 

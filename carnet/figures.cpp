@@ -255,13 +255,17 @@ QString factLine(int a, int b, const FactFigures &figures)
                 .arg(figures.right)
                 .arg(figures.right > 1 ? QStringLiteral("justes") : QStringLiteral("juste"))
                 .arg(frenchSeconds(figures.medianMs));
-    if (!figures.confusions.empty()) {
-        QStringList picked;
-        for (const auto &[product, count] : figures.confusions)
-            picked << QStringLiteral("%1 (%2 fois)").arg(product).arg(count);
-        line += QStringLiteral(" ; confondu avec ") + picked.join(QStringLiteral(", "));
-    }
+    if (!figures.confusions.empty())
+        line += QStringLiteral(" ; confondu avec ") + confusionsText(figures);
     return line;
+}
+
+QString confusionsText(const FactFigures &figures)
+{
+    QStringList picked;
+    for (const auto &[product, count] : figures.confusions)
+        picked << QStringLiteral("%1 (%2 fois)").arg(product).arg(count);
+    return picked.join(QStringLiteral(", "));
 }
 
 QString masteryName(Mastery mastery)

@@ -106,6 +106,8 @@ private:
 
 // "7 X 8 : 12 fois, 9 justes, 2,4 s ; confondu avec 54 (2 fois), 48 (1 fois)"
 QString factLine(int a, int b, const FactFigures &figures);
+// The products picked instead, most picked first: "54 (2 fois), 48 (1 fois)"; empty when none.
+QString confusionsText(const FactFigures &figures);
 // "2,4 s": tenths of a second with a decimal comma.
 QString frenchSeconds(int milliseconds);
 QString masteryName(Mastery mastery);

@@ -139,6 +139,146 @@ private:
     }
 };
 
+// What the carnet window and the class view share: the period box with its
+// export buttons, the notice, the table beside the grid, the fact line, and
+// the choice of a period.
+
+QPushButton *button(const QString &text, QWidget *parent)
+{
+    auto *pushButton = new QPushButton(text, parent);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+// The top row: the period box, whose choice calls `chosen`, then the buttons.
+struct PeriodRow
+{
+    QComboBox *period = nullptr;
+    std::vector<QPushButton *> buttons;
+    QHBoxLayout *layout = nullptr;
+};
+
+PeriodRow periodRow(QWidget *window, const QStringList &buttons, const std::function<void(Period)> &chosen)
+{
+    PeriodRow row;
+    row.period = periodChoice(window);
+    auto *label = new QLabel(QStringLiteral("&Période :"), window);
+    label->setBuddy(row.period);
+    row.layout = new QHBoxLayout;
+    row.layout->addWidget(label);
+    row.layout->addWidget(row.period);
+    row.layout->addStretch();
+    for (const QString &text : buttons) {
+        row.buttons.push_back(button(text, window));
+        row.layout->addWidget(row.buttons.back());
+    }
+    QComboBox *period = row.period;
+    QObject::connect(period, &QComboBox::currentIndexChanged, window,
+                     [period, chosen] { chosen(Period(period->currentData().toInt())); });
+    return row;
+}
+
+Period periodOf(const QComboBox *choice) { return Period(choice->currentData().toInt()); }
+
+// Selects the period, and shows its figures: at once when it was already
+// selected, else through the box's signal.
+void choosePeriod(QComboBox *choice, Period period, const std::function<void(Period)> &show)
+{
+    const int index = choice->findData(int(period));
+    if (choice->currentIndex() == index)
+        show(period);
+    else
+        choice->setCurrentIndex(index);
+}
+
+// What the window says of the file it read, if anything; a failure also goes to standard error.
+QString readingNotice(const CarnetContents &contents)
+{
+    if (!contents.ok()) {
+        qCWarning(lcCarnet).noquote() << contents.report();
+        return QStringLiteral("%1 (%2)").arg(contents.error, QDir::toNativeSeparators(contents.path));
+    }
+    if (contents.newerThanProgram)
+        return QStringLiteral(
+            "Ce carnet vient d'une version plus récente de Chiffrelune : il est montré en lecture seule.");
+    if (contents.unusable > 0)
+        return unusableText(contents.unusable) + QStringLiteral(", hors des chiffres.");
+    return {};
+}
+
+QLabel *noticeLabel(QWidget *parent)
+{
+    auto *notice = new QLabel(parent);
+    notice->setWordWrap(true);
+    return notice;
+}
+
+void tell(QLabel *notice, const QString &text)
+{
+    notice->setText(text);
+    notice->show();
+}
+
+QLabel *factLineLabel(QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setAccessibleDescription(QStringLiteral("Fait choisi"));
+    return line;
+}
+
+// A table of rows beside the grid, under its title.
+QTableView *rowTable(QAbstractItemModel *model, const QString &name, QLabel *title, QWidget *parent)
+{
+    auto *view = new AnnouncingTableView(parent);
+    view->setModel(model);
+    view->setAccessibleName(name);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setTabKeyNavigation(false);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    title->setBuddy(view);
+    return view;
+}
+
+// The grid's column, then the table's under its title, three fifths to two.
+QHBoxLayout *besideTheGrid(QVBoxLayout *left, QLabel *title, QTableView *table)
+{
+    auto *right = new QVBoxLayout;
+    right->addWidget(title);
+    right->addWidget(table, 1);
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(left, 3);
+    middle->addLayout(right, 2);
+    return middle;
+}
+
+// The window's column: the top row, the notice, then the grid and its table.
+QVBoxLayout *windowColumn(QWidget *window, QLayout *top, QLabel *notice, QLayout *middle, int stretch)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->addLayout(top);
+    layout->addWidget(notice);
+    layout->addLayout(middle, stretch);
+    return layout;
+}
+
+// Makes the grid's cell at `cell`'s place current, or its first when `cell` is none.
+void setCurrentCell(QTableView *grid, const QModelIndex &cell)
+{
+    grid->setCurrentIndex(grid->model()->index(cell.isValid() ? cell.row() : 0, cell.isValid() ? cell.column() : 0));
+}
+
+// Asks where to save, then saves there; `kind` is CSV or PDF.
+void askAndSave(QWidget *window, const QString &kind, const QString &name,
+                const std::function<bool(const QString &)> &save)
+{
+    const QString file = QFileDialog::getSaveFileName(window, QStringLiteral("Exporter en %1").arg(kind), name,
+                                                      QStringLiteral("%1 (*.%2)").arg(kind, kind.toLower()));
+    if (!file.isEmpty())
+        save(file);
+}
+
 QTableView *factGrid(QAbstractItemModel *model, const QString &name, QWidget *parent)
 {
     auto *view = new AnnouncingTableView(parent);
@@ -159,13 +299,6 @@ QTableView *factGrid(QAbstractItemModel *model, const QString &name, QWidget *pa
     view->setMinimumSize(11 * 34 + 30, 11 * 26 + 30);
     view->setCurrentIndex(model->index(0, 0));
     return view;
-}
-
-QPushButton *button(const QString &text, QWidget *parent)
-{
-    auto *pushButton = new QPushButton(text, parent);
-    pushButton->setAutoDefault(false);
-    return pushButton;
 }
 
 QString legendText()
@@ -259,23 +392,12 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     CarnetContents contents;
     m_answers = readJudged(path, &contents);
 
-    m_period = periodChoice(this);
-    auto *periodLabel = new QLabel(QStringLiteral("&Période :"), this);
-    periodLabel->setBuddy(m_period);
-    auto *csv = button(QStringLiteral("Exporter en &CSV…"), this);
-    auto *pdf = button(QStringLiteral("Exporter en P&DF…"), this);
-    auto *printButton = button(QStringLiteral("&Imprimer…"), this);
-
-    m_notice = new QLabel(this);
-    m_notice->setWordWrap(true);
-    if (!contents.ok()) {
-        qCWarning(lcCarnet).noquote() << contents.report();
-        m_notice->setText(QStringLiteral("%1 (%2)").arg(contents.error, QDir::toNativeSeparators(path)));
-    } else if (contents.newerThanProgram)
-        m_notice->setText(QStringLiteral(
-            "Ce carnet vient d'une version plus récente de Chiffrelune : il est montré en lecture seule."));
-    else if (contents.unusable > 0)
-        m_notice->setText(unusableText(contents.unusable) + QStringLiteral(", hors des chiffres."));
+    const PeriodRow top = periodRow(
+        this, {QStringLiteral("Exporter en &CSV…"), QStringLiteral("Exporter en P&DF…"), QStringLiteral("&Imprimer…")},
+        [this](Period period) { setPeriod(period); });
+    m_period = top.period;
+    m_notice = noticeLabel(this);
+    m_notice->setText(readingNotice(contents));
     m_notice->setVisible(!m_notice->text().isEmpty());
 
     m_summary = new QLabel(this);
@@ -284,87 +406,48 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     auto *legend = new QLabel(legendText(), this);
     legend->setTextFormat(Qt::RichText);
     legend->setAccessibleName(QStringLiteral("Légende : · pas encore demandé, ○ en cours d'apprentissage, ✓ connu"));
-    m_factLine = new QLabel(this);
-    m_factLine->setAccessibleDescription(QStringLiteral("Fait choisi"));
+    m_factLine = factLineLabel(this);
     m_factLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_revision = new RevisionPanel(m_answers, m_now(), this);
 
     auto *missedTitle = new QLabel(QStringLiteral("Les faits les plus &manqués"), this);
-    m_missedView = new AnnouncingTableView(this);
-    m_missedView->setModel(&m_missed);
-    m_missedView->setAccessibleName(QStringLiteral("Les faits les plus manqués"));
-    m_missedView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_missedView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_missedView->setTabKeyNavigation(false);
-    m_missedView->verticalHeader()->hide();
-    m_missedView->horizontalHeader()->setStretchLastSection(true);
-    missedTitle->setBuddy(m_missedView);
-
+    m_missedView = rowTable(&m_missed, QStringLiteral("Les faits les plus manqués"), missedTitle, this);
     auto *chartTitle = new QLabel(QStringLiteral("Progrès par jour"), this);
     m_chart = new ProgressChart(this);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(periodLabel);
-    top->addWidget(m_period);
-    top->addStretch();
-    top->addWidget(csv);
-    top->addWidget(pdf);
-    top->addWidget(printButton);
     auto *left = new QVBoxLayout;
     left->addWidget(m_summary);
     left->addWidget(m_gridView, 1);
     left->addWidget(legend);
     left->addWidget(m_factLine);
     left->addWidget(m_revision);
-    auto *right = new QVBoxLayout;
-    right->addWidget(missedTitle);
-    right->addWidget(m_missedView, 1);
-    auto *middle = new QHBoxLayout;
-    middle->addLayout(left, 3);
-    middle->addLayout(right, 2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_notice);
-    layout->addLayout(middle, 3);
+    QVBoxLayout *layout = windowColumn(this, top.layout, m_notice, besideTheGrid(left, missedTitle, m_missedView), 3);
     layout->addWidget(chartTitle);
     layout->addWidget(m_chart, 2);
 
-    connect(m_period, &QComboBox::currentIndexChanged, this,
-            [this] { setPeriod(Period(m_period->currentData().toInt())); });
     connect(m_gridView, &QTableView::entered, this, &CarnetWindow::showFact);
     connect(m_gridView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { showFact(current); });
-    connect(csv, &QPushButton::clicked, this, &CarnetWindow::chooseCsv);
-    connect(pdf, &QPushButton::clicked, this, &CarnetWindow::choosePdf);
-    connect(printButton, &QPushButton::clicked, this, &CarnetWindow::print);
+    connect(top.buttons[0], &QPushButton::clicked, this, &CarnetWindow::chooseCsv);
+    connect(top.buttons[1], &QPushButton::clicked, this, &CarnetWindow::choosePdf);
+    connect(top.buttons[2], &QPushButton::clicked, this, &CarnetWindow::print);
 
     showFigures();
     resize(900, 760);
 }
 
-void CarnetWindow::setPeriod(Period period)
-{
-    const int index = m_period->findData(int(period));
-    if (m_period->currentIndex() != index) {
-        m_period->setCurrentIndex(index); // comes back here through the signal
-        return;
-    }
-    showFigures();
-}
-
 void CarnetWindow::showFigures()
 {
     const QModelIndex current = m_gridView->currentIndex();
-    const CarnetFigures figures(m_answers, periodStart(Period(m_period->currentData().toInt()), m_now()));
+    const CarnetFigures figures(m_answers, periodStart(periodOf(m_period), m_now()));
     m_grid.setFigures(figures);
     m_missed.setFigures(figures);
     m_missedView->resizeColumnsToContents();
     m_chart->setDays(figures.days());
     m_summary->setText(
         QStringLiteral("%1 réponses, %2 faits connus sur 121").arg(figures.answers()).arg(figures.known()));
-    m_gridView->setCurrentIndex(
-        m_grid.index(current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0));
+    setCurrentCell(m_gridView, current);
     showFact(m_gridView->currentIndex());
 }
 
@@ -376,6 +459,11 @@ void CarnetWindow::showFact(const QModelIndex &index)
     m_factLine->setText(factLine(index.row(), index.column(), fact));
     m_factLine->setAccessibleName(spokenFactLine(index.row(), index.column(), fact));
     m_revision->showFact(index.row(), index.column());
+}
+
+void CarnetWindow::setPeriod(Period period)
+{
+    choosePeriod(m_period, period, [this](Period) { showFigures(); });
 }
 
 QString CarnetWindow::notice() const { return m_notice->text(); }
@@ -392,8 +480,7 @@ bool CarnetWindow::exportCsv(const QString &file)
     QString error;
     if (saveCsv({m_path}, file, &error))
         return true;
-    m_notice->setText(QStringLiteral("L'export CSV a échoué : %1").arg(error));
-    m_notice->show();
+    tell(m_notice, QStringLiteral("L'export CSV a échoué : %1").arg(error));
     return false;
 }
 
@@ -406,8 +493,7 @@ bool CarnetWindow::exportPdf(const QString &file)
     writer.setCreator(QStringLiteral("Chiffrelune"));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        m_notice->setText(QStringLiteral("L'export PDF a échoué : %1 ne peut pas être écrit.").arg(file));
-        m_notice->show();
+        tell(m_notice, QStringLiteral("L'export PDF a échoué : %1 ne peut pas être écrit.").arg(file));
         return false;
     }
     paintReport(painter,
@@ -420,18 +506,14 @@ bool CarnetWindow::exportPdf(const QString &file)
 
 void CarnetWindow::chooseCsv()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en CSV"),
-                                                      m_child + QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
-    if (!file.isEmpty())
-        exportCsv(file);
+    askAndSave(this, QStringLiteral("CSV"), m_child + QStringLiteral(".csv"),
+               [this](const QString &file) { return exportCsv(file); });
 }
 
 void CarnetWindow::choosePdf()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"),
-                                                      m_child + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
-    if (!file.isEmpty())
-        exportPdf(file);
+    askAndSave(this, QStringLiteral("PDF"), m_child + QStringLiteral(".pdf"),
+               [this](const QString &file) { return exportPdf(file); });
 }
 
 void CarnetWindow::print()
@@ -471,47 +553,24 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
         m_read.push_back(child);
     }
 
-    m_period = periodChoice(this);
-    auto *periodLabel = new QLabel(QStringLiteral("&Période :"), this);
-    periodLabel->setBuddy(m_period);
-    auto *csv = button(QStringLiteral("Exporter en &CSV…"), this);
+    const PeriodRow top =
+        periodRow(this, {QStringLiteral("Exporter en &CSV…")}, [this](Period period) { setPeriod(period); });
+    m_period = top.period;
+    m_notice = noticeLabel(this);
+    m_notice->hide();
     m_gridView = factGrid(&m_grid, QStringLiteral("Grille de la classe"), this);
     m_gridView->setAccessibleDescription(QStringLiteral("Dans chaque case, combien d'enfants connaissent le fait"));
-    m_factLine = new QLabel(this);
-    m_factLine->setAccessibleDescription(QStringLiteral("Fait choisi"));
+    m_factLine = factLineLabel(this);
     auto *childrenTitle = new QLabel(QStringLiteral("&Enfants (Entrée ouvre le carnet)"), this);
-    m_childrenView = new AnnouncingTableView(this);
-    m_childrenView->setModel(&m_children);
-    m_childrenView->setAccessibleName(QStringLiteral("Enfants"));
-    m_childrenView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_childrenView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_childrenView = rowTable(&m_children, QStringLiteral("Enfants"), childrenTitle, this);
     m_childrenView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_childrenView->setTabKeyNavigation(false);
-    m_childrenView->verticalHeader()->hide();
-    m_childrenView->horizontalHeader()->setStretchLastSection(true);
-    childrenTitle->setBuddy(m_childrenView);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(periodLabel);
-    top->addWidget(m_period);
-    top->addStretch();
-    top->addWidget(csv);
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Combien d'enfants connaissent chaque fait"), this));
     left->addWidget(m_gridView, 1);
     left->addWidget(m_factLine);
-    auto *right = new QVBoxLayout;
-    right->addWidget(childrenTitle);
-    right->addWidget(m_childrenView, 1);
-    auto *middle = new QHBoxLayout;
-    middle->addLayout(left, 3);
-    middle->addLayout(right, 2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(middle, 1);
+    windowColumn(this, top.layout, m_notice, besideTheGrid(left, childrenTitle, m_childrenView), 1);
 
-    connect(m_period, &QComboBox::currentIndexChanged, this,
-            [this] { setPeriod(Period(m_period->currentData().toInt())); });
     auto showFact = [this](const QModelIndex &index) {
         if (!index.isValid())
             return;
@@ -521,30 +580,18 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     connect(m_gridView, &QTableView::entered, this, showFact);
     connect(m_gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, showFact);
     connect(m_childrenView, &QTableView::activated, this, [this](const QModelIndex &index) { openChild(index.row()); });
-    connect(csv, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en CSV"),
-                                                          QStringLiteral("classe.csv"), QStringLiteral("CSV (*.csv)"));
-        if (!file.isEmpty())
-            exportCsv(file);
+    connect(top.buttons[0], &QPushButton::clicked, this, [this] {
+        askAndSave(this, QStringLiteral("CSV"), QStringLiteral("classe.csv"),
+                   [this](const QString &file) { return exportCsv(file); });
     });
 
     showFigures();
     resize(900, 560);
 }
 
-void ClassWindow::setPeriod(Period period)
-{
-    const int index = m_period->findData(int(period));
-    if (m_period->currentIndex() != index) {
-        m_period->setCurrentIndex(index);
-        return;
-    }
-    showFigures();
-}
-
 void ClassWindow::showFigures()
 {
-    const QDateTime since = periodStart(Period(m_period->currentData().toInt()), m_now());
+    const QDateTime since = periodStart(periodOf(m_period), m_now());
     std::vector<ChildSummary> children = m_read;
     for (size_t i = 0; i < children.size(); ++i) {
         const CarnetFigures figures(m_answers[i], since);
@@ -558,9 +605,7 @@ void ClassWindow::showFigures()
     m_grid.setChildren(children);
     m_children.setChildren(std::move(children));
     m_childrenView->resizeColumnsToContents();
-    const QModelIndex current = m_gridView->currentIndex();
-    m_gridView->setCurrentIndex(
-        m_grid.index(current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0));
+    setCurrentCell(m_gridView, m_gridView->currentIndex());
     m_factLine->setText(m_gridView->currentIndex().data(ClassGridModel::FactLineRole).toString());
     m_factLine->setAccessibleName(m_gridView->currentIndex().data(Qt::AccessibleDescriptionRole).toString());
 }
@@ -570,9 +615,15 @@ bool ClassWindow::exportCsv(const QString &file)
     QString error;
     if (saveCsv(m_files, file, &error))
         return true;
-    m_factLine->setText(QStringLiteral("L'export CSV a échoué : %1").arg(error));
-    m_factLine->setAccessibleName(m_factLine->text());
+    tell(m_notice, QStringLiteral("L'export CSV a échoué : %1").arg(error));
     return false;
+}
+
+QString ClassWindow::notice() const { return m_notice->text(); }
+
+void ClassWindow::setPeriod(Period period)
+{
+    choosePeriod(m_period, period, [this](Period) { showFigures(); });
 }
 
 CarnetWindow *ClassWindow::openChild(int row)
@@ -581,7 +632,7 @@ CarnetWindow *ClassWindow::openChild(int row)
         return nullptr;
     auto *window = new CarnetWindow(m_files[row], m_now);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setPeriod(Period(m_period->currentData().toInt()));
+    window->setPeriod(periodOf(m_period));
     window->show();
     return window;
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "carnet/figures.h"
-#include "carnet/figures_models.h"
+#include "carnet_window/figures_models.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -96,12 +96,14 @@ public:
                          QWidget *parent = nullptr);
 
     void setPeriod(Period period);
+    // The CSV of every carnet; false with the reason shown in the window.
     bool exportCsv(const QString &file);
     // Opens the window of the child in that row of the table.
     CarnetWindow *openChild(int row);
 
     const ChildrenModel &children() const { return m_children; }
     const ClassGridModel &grid() const { return m_grid; }
+    QString notice() const;
 
 private:
     void showFigures();
@@ -113,6 +115,7 @@ private:
     ChildrenModel m_children;
     ClassGridModel m_grid;
     QComboBox *m_period = nullptr;
+    QLabel *m_notice = nullptr;
     QTableView *m_gridView = nullptr;
     QLabel *m_factLine = nullptr;
     QTableView *m_childrenView = nullptr;

@@ -3,7 +3,7 @@
 
 #include "carnet_window/report.h"
 
-#include "carnet/figures_models.h"
+#include "carnet_window/figures_models.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,13 +12,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The chart's colours.
 QColor goodColour() { return QColor(0x3C, 0xA0, 0x3C); }
 
 QColor badColour() { return QColor(0xD0, 0x40, 0x30); }
 
 QColor timeColour() { return QColor(0x20, 0x50, 0xB0); }
-
-namespace {
 
 void setFontHeight(QPainter &painter, qreal pixels)
 {
@@ -38,8 +39,7 @@ double niceStep(double top, int count)
     return 10 * power;
 }
 
-} // namespace
-
+// The 11 X 11 facts, row A and column B, each with its colour and sign, and the factors as headers.
 void paintMasteryGrid(QPainter &painter, const QRectF &area, const CarnetFigures &figures)
 {
     constexpr int Side = CarnetFigures::Side;
@@ -71,6 +71,7 @@ void paintMasteryGrid(QPainter &painter, const QRectF &area, const CarnetFigures
     painter.restore();
 }
 
+// The legend of the grid's colours and signs, on one line.
 void paintMasteryLegend(QPainter &painter, const QRectF &area)
 {
     painter.save();
@@ -93,20 +94,14 @@ void paintMasteryLegend(QPainter &painter, const QRectF &area)
     painter.restore();
 }
 
-void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector<DayFigures> &days)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal text = std::clamp(area.height() / 18, 1.0, area.width() / 55);
-    setFontHeight(painter, text);
-    const QFontMetricsF metrics(painter.font());
-    const QRectF legend(area.left(), area.top(), area.width(), text * 1.6);
-    const QRectF plot(area.left() + metrics.horizontalAdvance(QStringLiteral("0000")) + text * 0.5,
-                      legend.bottom() + text * 0.6,
-                      area.width() - 2 * (metrics.horizontalAdvance(QStringLiteral("00,0 s")) + text * 0.5),
-                      area.height() - legend.height() - text * 3.2);
+} // namespace
 
-    // The legend: good, bad, median time.
+namespace {
+
+// The chart's legend on one line: good, bad, median time.
+void paintChartLegend(QPainter &painter, const QRectF &legend, qreal text)
+{
+    const QFontMetricsF metrics(painter.font());
     qreal x = legend.left();
     const struct
     {
@@ -129,41 +124,52 @@ void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector
         painter.drawText(QPointF(swatch.right() + text * 0.4, swatch.bottom() - text * 0.1), name);
         x = swatch.right() + text * 1.6 + metrics.horizontalAdvance(name);
     }
+}
 
-    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), std::max<qreal>(1, text / 12)));
-    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-    painter.drawLine(plot.bottomLeft(), plot.topLeft());
-    painter.drawLine(plot.bottomRight(), plot.topRight());
-    if (days.empty() || plot.width() <= 0 || plot.height() <= 0) {
+// The chart's two scales, answers on the left and seconds on the right, each
+// rounded up to a nice step over the busiest and the slowest day.
+struct ChartScales
+{
+    QRectF plot;
+    double countTop = 1, countStep = 1, timeTop = 1, timeStep = 1;
+
+    ChartScales(const QRectF &plot, const std::vector<DayFigures> &days) : plot(plot)
+    {
+        int most = 1, slowest = 1000;
+        for (const DayFigures &day : days) {
+            most = std::max(most, day.good + day.bad);
+            slowest = std::max(slowest, day.medianMs);
+        }
+        countStep = niceStep(most, 4);
+        timeStep = niceStep(slowest / 1000.0, 4);
+        countTop = std::ceil(most / countStep) * countStep;
+        timeTop = std::ceil(slowest / 1000.0 / timeStep) * timeStep;
+    }
+    qreal yOfCount(double count) const { return plot.bottom() - plot.height() * count / countTop; }
+    qreal yOfSeconds(double seconds) const { return plot.bottom() - plot.height() * seconds / timeTop; }
+
+    void paint(QPainter &painter, const QRectF &area, qreal text) const
+    {
         painter.setPen(Qt::black);
-        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Aucune réponse sur cette période"));
-        painter.restore();
-        return;
+        for (double count = 0; count <= countTop + 1e-9; count += countStep) {
+            const qreal y = yOfCount(count);
+            painter.drawText(QRectF(area.left(), y - text, plot.left() - area.left() - text * 0.3, text * 2),
+                             Qt::AlignRight | Qt::AlignVCenter, QString::number(count));
+        }
+        painter.setPen(timeColour());
+        for (double seconds = 0; seconds <= timeTop + 1e-9; seconds += timeStep) {
+            const qreal y = yOfSeconds(seconds);
+            painter.drawText(QRectF(plot.right() + text * 0.3, y - text, area.right() - plot.right(), text * 2),
+                             Qt::AlignLeft | Qt::AlignVCenter, frenchSeconds(int(seconds * 1000)));
+        }
     }
+};
 
-    int most = 1, slowest = 1000;
-    for (const DayFigures &day : days) {
-        most = std::max(most, day.good + day.bad);
-        slowest = std::max(slowest, day.medianMs);
-    }
-    const double countStep = niceStep(most, 4), timeStep = niceStep(slowest / 1000.0, 4);
-    const double countTop = std::ceil(most / countStep) * countStep,
-                 timeTop = std::ceil(slowest / 1000.0 / timeStep) * timeStep;
-    auto yOfCount = [&](double count) { return plot.bottom() - plot.height() * count / countTop; };
-    auto yOfSeconds = [&](double seconds) { return plot.bottom() - plot.height() * seconds / timeTop; };
-    painter.setPen(Qt::black);
-    for (double count = 0; count <= countTop + 1e-9; count += countStep) {
-        const qreal y = yOfCount(count);
-        painter.drawText(QRectF(area.left(), y - text, plot.left() - area.left() - text * 0.3, text * 2),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(count));
-    }
-    painter.setPen(timeColour());
-    for (double seconds = 0; seconds <= timeTop + 1e-9; seconds += timeStep) {
-        const qreal y = yOfSeconds(seconds);
-        painter.drawText(QRectF(plot.right() + text * 0.3, y - text, area.right() - plot.right(), text * 2),
-                         Qt::AlignLeft | Qt::AlignVCenter, frenchSeconds(int(seconds * 1000)));
-    }
-
+// Each day's bars and date, then the median times as a line.
+void paintChartDays(QPainter &painter, const ChartScales &scales, qreal text, const std::vector<DayFigures> &days)
+{
+    const QRectF &plot = scales.plot;
+    const QFontMetricsF metrics(painter.font());
     const qreal slot = plot.width() / qreal(days.size());
     const qreal bar = std::clamp<qreal>(slot * 0.7, 1, text * 4);
     const int labelEvery = std::max(1, int(std::ceil(metrics.horizontalAdvance(QStringLiteral("00/00 ")) / slot)));
@@ -171,10 +177,10 @@ void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector
     for (size_t i = 0; i < days.size(); ++i) {
         const DayFigures &day = days[i];
         const qreal left = plot.left() + slot * qreal(i) + (slot - bar) / 2;
-        const qreal goodTop = yOfCount(day.good), badTop = yOfCount(day.good + day.bad);
+        const qreal goodTop = scales.yOfCount(day.good), badTop = scales.yOfCount(day.good + day.bad);
         painter.fillRect(QRectF(left, goodTop, bar, plot.bottom() - goodTop), goodColour());
         painter.fillRect(QRectF(left, badTop, bar, goodTop - badTop), badColour());
-        const QPointF point(left + bar / 2, yOfSeconds(day.medianMs / 1000.0));
+        const QPointF point(left + bar / 2, scales.yOfSeconds(day.medianMs / 1000.0));
         times << point;
         if (int(i) % labelEvery == 0) {
             painter.setPen(Qt::black);
@@ -193,8 +199,39 @@ void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector
     painter.drawPolyline(times);
     painter.setBrush(timeColour());
     for (size_t i = 0; i < days.size() && !dense; ++i)
-        painter.drawEllipse(QPointF(plot.left() + slot * (qreal(i) + 0.5), yOfSeconds(days[i].medianMs / 1000.0)),
-                            text / 5, text / 5);
+        painter.drawEllipse(
+            QPointF(plot.left() + slot * (qreal(i) + 0.5), scales.yOfSeconds(days[i].medianMs / 1000.0)), text / 5,
+            text / 5);
+}
+
+} // namespace
+
+void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector<DayFigures> &days)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal text = std::clamp(area.height() / 18, 1.0, area.width() / 55);
+    setFontHeight(painter, text);
+    const QFontMetricsF metrics(painter.font());
+    const QRectF legend(area.left(), area.top(), area.width(), text * 1.6);
+    const QRectF plot(area.left() + metrics.horizontalAdvance(QStringLiteral("0000")) + text * 0.5,
+                      legend.bottom() + text * 0.6,
+                      area.width() - 2 * (metrics.horizontalAdvance(QStringLiteral("00,0 s")) + text * 0.5),
+                      area.height() - legend.height() - text * 3.2);
+    paintChartLegend(painter, legend, text);
+
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), std::max<qreal>(1, text / 12)));
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+    painter.drawLine(plot.bottomRight(), plot.topRight());
+    if (days.empty() || plot.width() <= 0 || plot.height() <= 0) {
+        painter.setPen(Qt::black);
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Aucune réponse sur cette période"));
+    } else {
+        const ChartScales scales(plot, days);
+        scales.paint(painter, area, text);
+        paintChartDays(painter, scales, text, days);
+    }
     painter.restore();
 }
 

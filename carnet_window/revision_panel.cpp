@@ -3,7 +3,7 @@
 
 #include "carnet_window/revision_panel.h"
 
-#include "carnet/figures_models.h"
+#include "carnet_window/figures_models.h"
 #include "carnet/revision.h"
 #include "services/settings_file.h"
 #include "services/settings_store.h"

@@ -8,6 +8,8 @@
 #include "services/clock.h"
 #include "game/stale_input.h"
 
+#include <QtMath>
+
 void Form1::R_Click(qint16 Index)
 {
     if (Fraconf->Visible()) {
@@ -16,8 +18,9 @@ void Form1::R_Click(qint16 Index)
     }
     FraR->setVisible(false);
     SetLock(true);
-    recordAnswer(Index);
-    if (LeadingNumber(Text1->Text()) * LeadingNumber(Text2->Text()) == Index) {
+    const Carnet::Answer answer = judgeAnswer(Index);
+    recordAnswer(answer);
+    if (answer.right) {
         BR = BR + 1;
     } else {
         MR = MR + 1;
@@ -56,6 +59,21 @@ void Form1::R_Click(qint16 Index)
         Command2->setCaption("Arreter");
     }
     dummy->SetFocus();
+}
+
+Carnet::Answer Form1::judgeAnswer(qint16 Index) const
+{
+    // The factors as the child sees them, left then right.
+    const auto [left, right] = factorsAsDrawn();
+    Carnet::Answer answer;
+    answer.first = LeadingNumber(left->Text());
+    answer.second = LeadingNumber(right->Text());
+    if (Index != TimeOut)
+        answer.cell = Index;
+    answer.right = answer.first * answer.second == Index;
+    answer.durationMs = qMax<qint64>(0, qRound64((m_services.clock->monotonicSeconds() - m_questionShownAt) * 1000));
+    answer.speed = Carnet::speedName(speedChosen());
+    return answer;
 }
 
 void Form1::Wait(double Pause)

@@ -10,8 +10,6 @@
 
 #include "services/clock.h"
 
-#include <QtMath>
-
 Carnet::Game Form1::carnetGame()
 {
     return {.goal = MAX.value(),
@@ -38,24 +36,10 @@ void Form1::recordGameStart()
         m_services.carnet->gameStarted(carnetGame());
 }
 
-void Form1::recordAnswer(qint16 Index)
+void Form1::recordAnswer(const Carnet::Answer &answer)
 {
-    if (!m_services.carnet)
-        return;
-    const auto [left, right] = factorsAsDrawn();
-    QString speed;
-    for (qint16 i = 0; i <= 2; ++i)
-        if (Option2(i).Value())
-            speed = Option2(i).Caption().trimmed();
-    Carnet::Answer answer;
-    answer.first = LeadingNumber(left->Text());
-    answer.second = LeadingNumber(right->Text());
-    if (Index != TimeOut)
-        answer.cell = Index;
-    answer.right = answer.first * answer.second == Index;
-    answer.durationMs = qMax<qint64>(0, qRound64((m_services.clock->monotonicSeconds() - m_questionShownAt) * 1000));
-    answer.speed = speed;
-    m_services.carnet->answerJudged(carnetGame(), answer);
+    if (m_services.carnet)
+        m_services.carnet->answerJudged(carnetGame(), answer);
 }
 
 void Form1::recordGameEnd(Carnet::Outcome outcome)

@@ -28,6 +28,15 @@ void Form1::Command4_Click()
     Command4->setVisible(false);
 }
 
+Carnet::Speed Form1::speedChosen() const
+{
+    if (Option2(1).Value())
+        return Carnet::Speed::Fast;
+    if (Option2(2).Value())
+        return Carnet::Speed::NoStress;
+    return Carnet::Speed::Slow;
+}
+
 void Form1::setIntervalFromSpeed()
 {
     if (Option2(1).Value())

@@ -9,6 +9,9 @@
 //        bench_carnet_window show PATH…            opens the window as --carnet does,
 //                                          prints the time to the grid's first
 //                                          paint and the peak memory
+//        bench_carnet_window read FILE [RUNS]      the reader's time on FILE (median of
+//                                          RUNS, 9 unless told) against a
+//                                          forward-only QSqlQuery of the same rows
 
 #include "carnet_fixture.h"
 
@@ -19,11 +22,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -46,6 +53,91 @@ public:
 private:
     std::function<void()> m_seen;
 };
+
+// The rows the reader's SQL gives, in the same batches of 1000, through Qt's
+// forward-only result instead of SQLite's API; `all` with the game and the speed.
+qint64 readThroughQt(const QString &path, bool all)
+{
+    qint64 rows = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("qt"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return -1;
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT id, date, %1, premier, second, reponse, juste, duree_ms, %2 FROM reponse "
+                                     "WHERE id > ? AND date >= ? ORDER BY id LIMIT 1000")
+                          .arg(all ? QStringLiteral("partie") : QStringLiteral("0"),
+                               all ? QStringLiteral("vitesse") : QStringLiteral("''")));
+        qint64 last = -1;
+        CarnetAnswer answer;
+        for (int fetched = 1000; fetched == 1000;) {
+            query.bindValue(0, last);
+            query.bindValue(1, QString(""));
+            if (!query.exec())
+                return -1;
+            for (fetched = 0; query.next(); ++fetched) {
+                last = query.value(0).toLongLong();
+                answer.date = query.value(1).toString();
+                answer.partie = query.value(2);
+                answer.premier = query.value(3);
+                answer.second = query.value(4);
+                answer.reponse = query.value(5);
+                answer.juste = query.value(6);
+                answer.dureeMs = query.value(7);
+                answer.vitesse = query.value(8).toString();
+                ++rows;
+            }
+            query.finish();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("qt"));
+    return rows;
+}
+
+// The median of `runs` times of `read`, in milliseconds.
+double medianMs(int runs, const std::function<qint64()> &read, qint64 *rows)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        *rows = read();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int compareReaders(const QString &path, int runs)
+{
+    auto reader = [&path](CarnetReader::Columns columns) {
+        return [&path, columns] {
+            qint64 rows = 0;
+            const CarnetContents contents = CarnetReader::forEachAnswer(
+                path, [&rows](const CarnetAnswer &) { ++rows; }, {}, columns);
+            return contents.ok() ? rows : -1;
+        };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<qint64()> read;
+    } ways[] = {
+        {"SQLite's API, the figures' columns", reader(CarnetReader::Columns::Figures)},
+        {"forward-only QSqlQuery, the figures' columns", [&path] { return readThroughQt(path, false); }},
+        {"SQLite's API, every column", reader(CarnetReader::Columns::All)},
+        {"forward-only QSqlQuery, every column", [&path] { return readThroughQt(path, true); }},
+    };
+    for (const auto &way : ways) {
+        qint64 rows = 0;
+        const double ms = medianMs(runs, way.read, &rows);
+        std::printf("%s: %lld rows, median %.1f ms over %d runs\n", way.name, qlonglong(rows), ms, runs);
+    }
+    return 0;
+}
 
 long peakKilobytes()
 {
@@ -70,8 +162,12 @@ int main(int argc, char *argv[])
                                5000, unsigned(child));
         return 0;
     }
+    if ((argc == 3 || argc == 4) && qstrcmp(argv[1], "read") == 0) {
+        QCoreApplication app(argc, argv);
+        return compareReaders(QString::fromLocal8Bit(argv[2]), argc == 4 ? std::max(1, atoi(argv[3])) : 9);
+    }
     if (argc < 3 || qstrcmp(argv[1], "show") != 0) {
-        std::fprintf(stderr, "usage: bench_carnet_window make FOLDER | show PATH...\n");
+        std::fprintf(stderr, "usage: bench_carnet_window make FOLDER | show PATH... | read FILE [RUNS]\n");
         return 2;
     }
     QApplication app(argc, argv);

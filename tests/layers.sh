@@ -4,7 +4,9 @@
 # The layers, as the includes show them: each room of the tree includes only
 # itself and the rooms listed for it below, so that includes point down. The
 # one exception: the Form1 handlers of game/ include window/main_window.h,
-# which declares them. Lists every include that breaks the rule; exits 1 if any.
+# which declares them. The carnet's room is one library on Qt Core and SQL: it
+# includes no header of Qt's GUI, widgets or print modules. Lists every
+# include that breaks the rule; exits 1 if any.
 #
 # usage: tests/layers.sh [ROOT]   (the source tree; the tests are not a room)
 set -euo pipefail
@@ -42,6 +44,17 @@ sources() {
 }
 
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
+qtInclude='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Qt[A-Za-z]*/)?(Q[A-Za-z]*)>'
+qtHeaders=$(qtpaths6 --query QT_INSTALL_HEADERS 2>/dev/null || qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || true)
+# The Qt module of a class header, from Qt's installed headers; none when unknown.
+qt_module() {
+    local module
+    [ -n "$qtHeaders" ] || return 0
+    for module in QtGui QtWidgets QtPrintSupport; do
+        [ -e "$qtHeaders/$module/$1" ] && { echo "$module"; return 0; }
+    done
+    return 0
+}
 broken=0 checked=0
 while IFS= read -r -d '' file; do
     file=${file#./}
@@ -52,6 +65,14 @@ while IFS= read -r -d '' file; do
         continue
     fi
     while IFS= read -r line; do
+        if [ "$from" = carnet ] && [[ $line =~ $qtInclude ]]; then
+            module=$(qt_module "${BASH_REMATCH[2]}")
+            if [ -n "$module" ]; then
+                echo "$file includes <${BASH_REMATCH[2]}> of $module: the carnet's room uses Qt Core and SQL alone"
+                broken=$((broken + 1))
+            fi
+            continue
+        fi
         [[ $line =~ $include ]] || continue
         target=${BASH_REMATCH[1]}
         checked=$((checked + 1))

@@ -13,12 +13,17 @@ failed=0
 
 # tree NAME FILE:INCLUDE...: a tree whose FILEs each include one header.
 tree() {
-    local dir=$work/$1 pair
+    local dir=$work/$1 pair qt
     shift
     mkdir -p "$dir"
     for pair in "$@"; do
         mkdir -p "$dir/$(dirname "${pair%%:*}")"
-        printf '#include "%s"\n#include <QWidget>\n' "${pair#*:}" >>"$dir/${pair%%:*}"
+        # The carnet's room is without widgets; the others may have them.
+        case ${pair%%:*} in
+        carnet/*) qt=QString ;;
+        *) qt=QWidget ;;
+        esac
+        printf '#include "%s"\n#include <%s>\n' "${pair#*:}" "$qt" >>"$dir/${pair%%:*}"
     done
     echo "$dir"
 }
@@ -49,5 +54,8 @@ expect FAIL "a handler includes a window header but Form1's" "$(tree e "${good[@
 expect FAIL "a game header includes Form1" "$(tree f "${good[@]}" game/game_state.h:window/main_window.h)"
 expect FAIL "common includes a service" "$(tree g "${good[@]}" common/numbers.h:services/clock.h)"
 expect FAIL "the carnet includes its window" "$(tree h "${good[@]}" carnet/carnet.h:carnet_window/carnet_window.h)"
+widgets=$(tree j "${good[@]}")
+printf '#include <QColor>\n' >>"$widgets/carnet/carnet.cpp"
+expect FAIL "the carnet includes a header of Qt's GUI" "$widgets"
 expect FAIL "a room the layers do not know" "$(tree i "${good[@]}" extras/x.cpp:common/colours.h)"
 exit $((failed > 0))

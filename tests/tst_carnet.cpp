@@ -568,6 +568,40 @@ private slots:
                               "answer 3 X 4 = 12 right 500ms Rapide " + settings, "end 3"}));
     }
 
+    // The answer the carnet is handed is the one the score took: its factors
+    // as drawn, its cell or none, and the speed by its option's name.
+    void theCarnetTakesTheJudgedAnswer_data()
+    {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("bad");
+        QTest::newRow("Lent, right") << 0 << 42 << "answer 6 X 7 = 42 right 1500ms Lent" << 0;
+        QTest::newRow("Rapide, wrong") << 1 << 48 << "answer 6 X 7 = 48 wrong 1500ms Rapide" << 1;
+        QTest::newRow("No Stress, time-out") << 2 << int(TimeOut) << "answer 6 X 7 = - wrong 1500ms No Stress" << 1;
+    }
+    void theCarnetTakesTheJudgedAnswer()
+    {
+        QFETCH(int, speed);
+        QFETCH(int, cell);
+        QFETCH(int, bad);
+        RecordingCarnet carnet;
+        GameFixture game;
+        game.carnet = &carnet;
+        game.make(game.services());
+        Form1 &f = game.load();
+        f.Option2(qint16(speed)).setValue(true);
+        startPlaying(f);
+        f.Text1->setLeft(2835);
+        f.Text2->setLeft(450);
+        pose(f, 7, 6);
+        carnet.calls.clear();
+        game.clock.monotonic += 1.5;
+        f.R_Click(qint16(cell));
+        QTEST(carnet.calls.value(0).section(" (", 0, 0), "call");
+        QCOMPARE(f.MR.value(), bad);
+    }
+
     // A win or a loss ends the game at its last answer, once; "Recommencer" begins the next.
     void endings_data()
     {

@@ -10,7 +10,7 @@
 #include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
 #include "carnet/figures.h"
-#include "carnet/figures_models.h"
+#include "carnet_window/figures_models.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -43,6 +43,33 @@ void writeSmall(const QString &path)
                 right(at(10), 6, 7, 4000), right(at(11), 6, 7, 5000), right(late2(30), 7, 8, 2500, 2),
                 right(late2(31), 7, 8, 2800, 2), late(late2(32), 2, 5, 5000, 2), right(late2(33), 2, 5, 900, 2),
                 right(late2(34), 2, 5, 800, 2), right(late2(35), 2, 5, 700, 2), typed, outside});
+}
+
+// A file's contents and every answer, read as the CSV export reads them.
+std::pair<CarnetContents, std::vector<CarnetAnswer>> readAll(const QString &path)
+{
+    std::vector<CarnetAnswer> answers;
+    CarnetContents contents =
+        CarnetReader::forEachAnswer(path, [&answers](const CarnetAnswer &answer) { answers.push_back(answer); });
+    return {contents, answers};
+}
+
+// One fact's answers, oldest first, a second apart from `start`: R900 a
+// right answer in 900 ms, W900 a wrong cell, T900 a time-out.
+std::vector<JudgedAnswer> answersTo(int a, int b, const QString &script, qint64 start = 0)
+{
+    std::vector<JudgedAnswer> answers;
+    for (const QString &word : script.split(' ', Qt::SkipEmptyParts)) {
+        JudgedAnswer answer;
+        answer.utcMsecs = start + qint64(answers.size()) * 1000;
+        answer.a = qint8(a);
+        answer.b = qint8(b);
+        answer.juste = word.startsWith('R');
+        answer.reponse = word.startsWith('T') ? qint16(-1) : qint16(answer.juste ? a * b : a * b + 1);
+        answer.dureeMs = word.mid(1).toInt();
+        answers.push_back(answer);
+    }
+    return answers;
 }
 
 QByteArray digest(const QString &path)
@@ -99,6 +126,70 @@ private slots:
         QVERIFY2(contents.ok(), qPrintable(contents.error));
         QCOMPARE(int(figures.fact(a, b).mastery), mastery);
         QCOMPARE(factLine(a, b, figures.fact(a, b)), line);
+    }
+
+    // Known: the last three answers right, the median of their times under 3 s.
+    void masteryEdges_data()
+    {
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<int>("mastery");
+        const int known = int(Mastery::Known), learning = int(Mastery::Learning);
+        QTest::newRow("three right, fast") << "R1000 R1000 R1000" << known;
+        QTest::newRow("two right are not three") << "R1000 R1000" << learning;
+        QTest::newRow("a wrong answer in the last three") << "R1000 R1000 R1000 W1000 R1000 R1000" << learning;
+        QTest::newRow("a time-out in the last three") << "R1000 R1000 R1000 R1000 T6000 R1000" << learning;
+        QTest::newRow("an old wrong answer before the three") << "W1000 W1000 R1000 R1000 R1000" << known;
+        QTest::newRow("median 2 999 ms") << "R2999 R2999 R2999" << known;
+        QTest::newRow("median 3 000 ms") << "R2000 R3000 R3000" << learning;
+        QTest::newRow("median, not mean, of the three") << "R1000 R1000 R8000" << known;
+        QTest::newRow("old slow answers outside the last three")
+            << "R9000 R9000 R9000 R9000 R1000 R1000 R1000" << known;
+        QTest::newRow("old fast answers, the last three slow") << "R500 R500 R500 R500 R3000 R4000 R5000" << learning;
+    }
+    void masteryEdges()
+    {
+        QFETCH(QString, answers);
+        QFETCH(int, mastery);
+        const CarnetFigures figures(answersTo(7, 8, answers));
+        QCOMPARE(int(figures.fact(7, 8).mastery), mastery);
+        QCOMPARE(figures.known(), mastery == int(Mastery::Known) ? 1 : 0);
+    }
+
+    // Each period starts that many days of 24 hours before now, to the millisecond.
+    void periodEdges_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QDateTime>("start");
+        QTest::newRow("week") << int(Period::Week) << QDateTime(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC);
+        QTest::newRow("month: 30 days") << int(Period::Month) << QDateTime(QDate(2026, 11, 19), QTime(12, 0), Qt::UTC);
+    }
+    void periodEdges()
+    {
+        QFETCH(int, period);
+        QFETCH(QDateTime, start);
+        const QDateTime now(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
+        QCOMPARE(periodStart(Period(period), now), start);
+        // One answer a millisecond before the start, one at it: only the second is in the period.
+        std::vector<JudgedAnswer> answers = answersTo(2, 5, "W1000", start.toMSecsSinceEpoch() - 1);
+        const std::vector<JudgedAnswer> inside = answersTo(3, 4, "R1000", start.toMSecsSinceEpoch());
+        answers.insert(answers.end(), inside.begin(), inside.end());
+        const CarnetFigures figures(answers, periodStart(Period(period), now));
+        QCOMPARE(figures.answers(), 1);
+        QCOMPARE(figures.fact(2, 5).asked, 0);
+        QCOMPARE(figures.fact(3, 4).asked, 1);
+    }
+
+    // Only facts missed at least once, however many are asked for.
+    void mostMissedListsOnlyMissedFacts()
+    {
+        std::vector<JudgedAnswer> answers = answersTo(6, 7, "R1000 R1000 R1000");
+        for (const auto &other : {answersTo(7, 8, "W1000 R1000 W1000", 10'000), answersTo(9, 9, "T6000", 20'000)})
+            answers.insert(answers.end(), other.begin(), other.end());
+        const CarnetFigures figures(answers);
+        QStringList missed;
+        for (const MissedFact &fact : figures.mostMissed(121))
+            missed << QStringLiteral("%1x%2:%3/%4").arg(fact.a).arg(fact.b).arg(fact.wrong).arg(fact.asked);
+        QCOMPARE(missed, QStringList({"7x8:2/3", "9x9:1/1"}));
     }
 
     void wholeCarnet()
@@ -195,6 +286,7 @@ private slots:
         QTest::newRow("comma") << QString() << "a,b" << QByteArray("d,3,7,8,56,1,900,\"a,b\"\r\n");
         QTest::newRow("quote doubled") << QString() << "a\"b" << QByteArray("d,3,7,8,56,1,900,\"a\"\"b\"\r\n");
         QTest::newRow("line end") << QString() << "a\nb" << QByteArray("d,3,7,8,56,1,900,\"a\nb\"\r\n");
+        QTest::newRow("lone carriage return") << QString() << "a\rb" << QByteArray("d,3,7,8,56,1,900,\"a\rb\"\r\n");
         QTest::newRow("child, UTF-8") << "Zoé, CM1"
                                       << "Lent" << QByteArray("\"Zo\xc3\xa9, CM1\",d,3,7,8,56,1,900,Lent\r\n");
         // What a spreadsheet would run gets a leading ' (and is then quoted as any field).
@@ -327,13 +419,13 @@ private slots:
                 {right("2026-12-10T09:00:01.000Z", 7, 8, 2000), wrong("2026-12-10T09:00:02.000Z", 7, 8, 54, 2000)});
         }
         const QByteArray before = digest(path);
-        const CarnetContents contents = CarnetReader::read(path);
+        const auto [contents, answers] = readAll(path);
         QVERIFY2(contents.ok(), qPrintable(contents.error));
         QCOMPARE(contents.schemaVersion, 1);
-        QCOMPARE(int(contents.answers.size()), 2);
-        QCOMPARE(contents.answers[1].vitesse, QString());
-        QCOMPARE(contents.answers[1].reponse, QVariant(qlonglong(54)));
-        QCOMPARE(CsvExport::line(contents.answers[1]), QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,\r\n"));
+        QCOMPARE(int(answers.size()), 2);
+        QCOMPARE(answers[1].vitesse, QString());
+        QCOMPARE(answers[1].reponse, QVariant(qlonglong(54)));
+        QCOMPARE(CsvExport::line(answers[1]), QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,\r\n"));
         // Read, not migrated.
         QCOMPARE(digest(path), before);
     }
@@ -345,10 +437,10 @@ private slots:
             Carnet carnet(path, 3);
             carnet.add({right("2026-12-10T09:00:01.000Z", 7, 8, 2000)});
         }
-        const CarnetContents contents = CarnetReader::read(path);
+        const auto [contents, answers] = readAll(path);
         QVERIFY2(contents.ok(), qPrintable(contents.error));
         QVERIFY(contents.newerThanProgram);
-        QCOMPARE(int(contents.answers.size()), 1);
+        QCOMPARE(int(answers.size()), 1);
     }
 
     void refusedFiles_data()
@@ -394,9 +486,9 @@ private slots:
             db = {};
             QSqlDatabase::removeDatabase("refused");
         }
-        const CarnetContents contents = CarnetReader::read(path);
+        const auto [contents, answers] = readAll(path);
         QCOMPARE(contents.error, error);
-        QVERIFY(contents.answers.empty());
+        QVERIFY(answers.empty());
         QCOMPARE(QFileInfo(path).exists(), name != "missing.sqlite");
     }
 
@@ -415,25 +507,7 @@ private slots:
         QVERIFY(notes.open(QIODevice::WriteOnly));
         const QStringList files = CarnetReader::carnetFiles({folder});
         QCOMPARE(files, QStringList({folder + "/bob.sqlite", folder + "/zoe/carnet.sqlite"}));
-
-        std::vector<ChildSummary> children;
-        for (const QString &file : files)
-            children.push_back(summariseChild(file));
-        ChildrenModel table;
-        table.setChildren(children);
-        auto cell = [&table](int row, int column) { return table.index(row, column).data().toString(); };
-        QCOMPARE(QStringList({cell(0, 0), cell(0, 1), cell(0, 3)}), QStringList({"bob", "3", "1"}));
-        QCOMPARE(QStringList({cell(1, 0), cell(1, 1), cell(1, 3)}), QStringList({"zoe", "19", "2"}));
-        QCOMPARE(cell(1, ChildrenModel::LastGame),
-                 QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC).toLocalTime().toString("dd/MM/yyyy HH:mm"));
-
-        ClassGridModel grid;
-        grid.setChildren(children);
-        QCOMPARE(grid.knownBy(7, 8), 2);
-        QCOMPARE(grid.knownBy(2, 5), 1);
-        QCOMPARE(grid.knownBy(6, 7), 0);
-        QCOMPARE(grid.index(7, 8).data(ClassGridModel::FactLineRole).toString(),
-                 QString("7 X 8 : connu de 2 enfants sur 2"));
+        QCOMPARE(CarnetReader::childName(files[1]), QString("zoe"));
     }
 
     void gridModelNamesEachCell()
@@ -525,7 +599,7 @@ private slots:
         QVERIFY2(readError.isEmpty(), qPrintable(readError));
         QCOMPARE(busy.load(), 0);
         QVERIFY(written >= Written);
-        QCOMPARE(int(CarnetReader::read(path).answers.size()), Existing + written);
+        QCOMPARE(int(readAll(path).second.size()), Existing + written);
     }
 
     // SQLite may leave its -shm and -wal beside a WAL file; the carnet itself is untouched.
@@ -535,7 +609,7 @@ private slots:
         QDir().mkpath(folder);
         QFile::copy(m_small, folder + "/carnet.sqlite");
         const QByteArray before = digest(folder + "/carnet.sqlite");
-        QVERIFY(CarnetReader::read(folder + "/carnet.sqlite").ok());
+        QVERIFY(readAll(folder + "/carnet.sqlite").first.ok());
         QCOMPARE(digest(folder + "/carnet.sqlite"), before);
     }
 

@@ -359,6 +359,18 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
         QVERIFY(!window.exportPdf(m_dir.filePath("no/such/folder/zoe.pdf")));
         QVERIFY(window.notice().startsWith("L'export PDF a échoué"));
+
+        ClassWindow classWindow({m_lucas, m_zoe}, [] { return Now; });
+        QLabel *factLine = nullptr;
+        for (QLabel *label : classWindow.findChildren<QLabel *>())
+            if (label->accessibleDescription() == "Fait choisi")
+                factLine = label;
+        QVERIFY(factLine);
+        const QString fact = factLine->text();
+        QCOMPARE(classWindow.notice(), QString());
+        QVERIFY(!classWindow.exportCsv(m_dir.filePath("no/such/folder/classe.csv")));
+        QVERIFY(classWindow.notice().startsWith("L'export CSV a échoué"));
+        QCOMPARE(factLine->text(), fact);
     }
 
     void classViewCountsAndOpensEachChild()
@@ -380,6 +392,9 @@ private slots:
         const ChildrenModel &children = window.children();
         QCOMPARE(children.index(1, ChildrenModel::Name).data().toString(), QString("zoe"));
         QCOMPARE(children.index(1, ChildrenModel::Known).data().toInt(), 2);
+        QCOMPARE(children.index(1, ChildrenModel::Answers).data().toInt(), 9);
+        QCOMPARE(children.index(1, ChildrenModel::LastGame).data().toString(),
+                 QDateTime(QDate(2026, 12, 18), QTime(16, 0), Qt::UTC).toLocalTime().toString("dd/MM/yyyy HH:mm"));
 
         window.setPeriod(Period::Week);
         QCOMPARE(window.grid().knownBy(2, 5), 0);

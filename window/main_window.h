@@ -44,6 +44,9 @@ public:
     std::pair<ctl::TextBox *, ctl::TextBox *> factorsAsDrawn() const;
     // Answers (game/answers.cpp).
     void R_Click(qint16 Index);
+    // The answer given with the cell Index (TimeOut for none), judged: the one
+    // judgement that the score and the carnet both take.
+    Carnet::Answer judgeAnswer(qint16 Index) const;
     void Wait(double Pause);
     // Score and end of game (game/score.cpp).
     void UpdateScore();
@@ -137,12 +140,14 @@ private:
     void setTabOrder();
     // The speed option's interval: tested in the order Rapide, Lent, No Stress (game/start_stop.cpp).
     void setIntervalFromSpeed();
+    // The speed option selected (game/start_stop.cpp).
+    Carnet::Speed speedChosen() const;
     // Reports to the carnet, each a step of a handler.
     Carnet::Game carnetGame();
     void noteQuestionShown();
     void recordStartOrStop();
     void recordGameStart();
-    void recordAnswer(qint16 Index);
+    void recordAnswer(const Carnet::Answer &answer);
     void recordGameEnd(Carnet::Outcome outcome);
     QString appName() const { return m_services.appName(); }
 

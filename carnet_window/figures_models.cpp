@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Chiffrelune developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "carnet/figures_models.h"
+#include "carnet_window/figures_models.h"
 
 #include "carnet/carnet_reader.h"
 
@@ -91,55 +91,38 @@ QVariant FactGridModel::headerData(int section, Qt::Orientation orientation, int
     return factHeader(section, orientation, role);
 }
 
+MissedModel::MissedModel(QObject *parent) : QStandardItemModel(0, 3, parent)
+{
+    setHorizontalHeaderLabels({QStringLiteral("Fait"), QStringLiteral("Erreurs"), QStringLiteral("Confondu avec")});
+}
+
 void MissedModel::setFigures(const CarnetFigures &figures)
 {
-    beginResetModel();
-    m_figures = figures;
-    m_missed = figures.mostMissed(Shown);
-    endResetModel();
-}
-
-int MissedModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_missed.size()); }
-
-int MissedModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
-
-QVariant MissedModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
-        return {};
-    const bool spoken = role == Qt::AccessibleTextRole;
-    const MissedFact &missed = m_missed[size_t(index.row())];
-    // Spoken, each cell is a short sentence, as a screen reader reads the row at once.
-    switch (index.column()) {
-    case 0:
-        return spoken ? spokenFact(missed.a, missed.b) + QStringLiteral(".")
-                      : QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b);
-    case 1:
-        if (!spoken)
-            return QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked);
-        return QStringLiteral("%1 %2 sur %3.")
-            .arg(missed.wrong)
-            .arg(missed.wrong > 1 ? QStringLiteral("erreurs") : QStringLiteral("erreur"))
-            .arg(missed.asked);
-    default: {
-        QStringList picked;
-        for (const auto &[product, count] : m_figures.fact(missed.a, missed.b).confusions)
-            picked << QStringLiteral("%1 (%2 fois)").arg(product).arg(count);
+    setRowCount(0);
+    for (const MissedFact &missed : figures.mostMissed(Shown)) {
+        const QString picked = confusionsText(figures.fact(missed.a, missed.b));
         // Wrong without a product picked: every one of them was too late.
-        if (picked.isEmpty())
-            return spoken ? QStringLiteral("Trop tard.") : QStringLiteral("trop tard");
-        return spoken ? QStringLiteral("Confondu avec %1.").arg(picked.join(QStringLiteral(", ")))
-                      : picked.join(QStringLiteral(", "));
+        const QString shown[] = {QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b),
+                                 QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked),
+                                 picked.isEmpty() ? QStringLiteral("trop tard") : picked};
+        // Spoken, each cell is a short sentence, as a screen reader reads the row at once.
+        const QString spoken[] = {spokenFact(missed.a, missed.b) + QStringLiteral("."),
+                                  QStringLiteral("%1 %2 sur %3.")
+                                      .arg(missed.wrong)
+                                      .arg(missed.wrong > 1 ? QStringLiteral("erreurs") : QStringLiteral("erreur"))
+                                      .arg(missed.asked),
+                                  picked.isEmpty() ? QStringLiteral("Trop tard.")
+                                                   : QStringLiteral("Confondu avec %1.").arg(picked)};
+        QList<QStandardItem *> row;
+        for (int column = 0; column < 3; ++column) {
+            auto *item = new QStandardItem(shown[column]);
+            item->setData(spoken[column], Qt::AccessibleTextRole);
+            // As a table's own cells: read, never edited or dragged.
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+            row << item;
+        }
+        appendRow(row);
     }
-    }
-}
-
-QVariant MissedModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const names[] = {"Fait", "Erreurs", "Confondu avec"};
-    return QString::fromUtf8(names[section]);
 }
 
 void ChildrenModel::setChildren(std::vector<ChildSummary> children)
@@ -239,21 +222,4 @@ QVariant ClassGridModel::data(const QModelIndex &index, int role) const
 QVariant ClassGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     return factHeader(section, orientation, role);
-}
-
-ChildSummary summariseChild(const QString &path, const QDateTime &since)
-{
-    ChildSummary child;
-    child.path = path;
-    child.name = CarnetReader::childName(path);
-    CarnetContents contents;
-    const CarnetFigures figures(readJudged(path, &contents), since);
-    child.error = contents.error;
-    child.lastGame = contents.lastGame;
-    child.answers = figures.answers();
-    child.known = figures.known();
-    for (int a = 0; a < CarnetFigures::Side; ++a)
-        for (int b = 0; b < CarnetFigures::Side; ++b)
-            child.knownFacts[size_t(a * CarnetFigures::Side + b)] = figures.fact(a, b).mastery == Mastery::Known;
-    return child;
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QStandardItemModel>
 
 // The colour of a grid cell, shown always with its sign.
 QColor masteryColour(Mastery mastery);
@@ -40,24 +41,16 @@ private:
     CarnetFigures m_figures;
 };
 
-// The facts most often missed: fact, wrong answers, times asked, confusions.
-class MissedModel : public QAbstractTableModel
+// The facts most often missed, a few rows of texts: the fact, its wrong
+// answers out of the times asked, and the products picked for it.
+class MissedModel : public QStandardItemModel
 {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
     static constexpr int Shown = 10;
 
+    explicit MissedModel(QObject *parent = nullptr);
     void setFigures(const CarnetFigures &figures);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    std::vector<MissedFact> m_missed;
-    CarnetFigures m_figures;
 };
 
 // One child of a class, as its carnet sums it up.
@@ -117,7 +110,3 @@ private:
 
 // A stored UTC text as the local "18/12/2026 14:05"; empty stays empty.
 QString localDateText(const QString &stored);
-
-// Reads one child's carnet and sums it up over the period starting at `since`
-// (all when invalid).
-ChildSummary summariseChild(const QString &path, const QDateTime &since = {});
