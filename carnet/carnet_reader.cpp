@@ -3,6 +3,8 @@
 
 #include "carnet/carnet_reader.h"
 
+#include "carnet/profiles.h"
+
 #include "carnet/location.h"
 
 #include "services/settings_store.h"
@@ -213,6 +215,8 @@ QString childName(const QString &path)
 {
     const QFileInfo info(path);
     if (info.fileName() == QLatin1String("carnet.sqlite")) {
+        if (const QString child = profileNameOfCarnet(path); !child.isEmpty())
+            return child; // a brother's or sister's carnet, by their first name
         const QString folder = info.absoluteDir().dirName();
         if (!folder.isEmpty())
             return folder;
