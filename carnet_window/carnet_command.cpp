@@ -7,6 +7,7 @@
 #include "carnet/logging.h"
 #include "carnet/csv_export.h"
 #include "carnet_window/carnet_window.h"
+#include "carnet_window/family.h"
 #include "services/services.h"
 #include "services/settings_store.h"
 
@@ -35,6 +36,15 @@ CarnetCommand parseCarnetCommand(const QStringList &arguments)
             command.csv = arguments[++i];
         } else if (argument.startsWith(QLatin1String("--csv="))) {
             command.csv = argument.mid(6);
+        } else if (argument == QLatin1String("--enfant") || argument.startsWith(QLatin1String("--enfant="))) {
+            if (argument.contains(QLatin1Char('=')))
+                command.child = argument.section(QLatin1Char('='), 1);
+            else if (i + 1 < arguments.size())
+                command.child = arguments[++i];
+            if (command.child.trimmed().isEmpty()) {
+                command.error = QStringLiteral("--enfant attend un prénom");
+                return command;
+            }
         } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
             command.error = QStringLiteral("option inconnue avec --carnet : %1").arg(argument);
             return command;
@@ -42,6 +52,8 @@ CarnetCommand parseCarnetCommand(const QStringList &arguments)
             command.paths << argument;
         }
     }
+    if (!command.child.isEmpty() && command.wanted && !command.paths.isEmpty())
+        command.error = QStringLiteral("--enfant ne va pas avec des chemins de carnets");
     if (!command.csv.isEmpty() && !command.wanted)
         command.error = QStringLiteral("--csv va avec --carnet");
     return command;
@@ -63,7 +75,10 @@ QStringList carnetsOf(const CarnetCommand &command, const QString &programPath)
     if (!command.paths.isEmpty())
         return CarnetReader::carnetFiles(command.paths);
     IniSettingsStore settings;
-    return {CarnetReader::ownCarnetPath(settings, applicationNameOf(QFileInfo(programPath).fileName()))};
+    const QString appName = applicationNameOf(QFileInfo(programPath).fileName());
+    if (std::optional<QStringList> family = familyCarnets(settings, appName, command.child))
+        return *family;
+    return {CarnetReader::ownCarnetPath(settings, appName)};
 }
 
 int writeCsv(const QStringList &files, const QString &target)
@@ -97,6 +112,15 @@ int runCarnet(int argc, char **argv)
     if (!command.error.isEmpty()) {
         std::fprintf(stderr, "chiffrelune: %s\n", qPrintable(command.error));
         return 2;
+    }
+    {
+        IniSettingsStore settings;
+        const QString why = unknownChild(
+            settings, applicationNameOf(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()), command.child);
+        if (!why.isEmpty()) {
+            std::fprintf(stderr, "chiffrelune: %s\n", qPrintable(why));
+            return 2;
+        }
     }
     if (!command.csv.isEmpty()) {
         // No window: it works without a display, from a script.

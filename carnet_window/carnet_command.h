@@ -12,6 +12,7 @@ struct CarnetCommand
     bool wanted = false; // --carnet is on the command line
     QStringList paths;   // carnet files or folders; none for the user's own carnet
     QString csv;         // the CSV's file, "-" for standard output; empty for the window
+    QString child;       // --enfant: one brother's or sister's carnet
     QString error;       // the command line is not understood
 };
 

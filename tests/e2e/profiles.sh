@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Chiffrelune developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Brothers and sisters on one account: a game before any profile, then two
+# profiles made; each plays through the real "Qui joue ?" (by keyboard and
+# through AT-SPI) and the real window. Each carnet holds exactly its child's
+# answers, the first child's the ones recorded before, and each child's
+# settings come back. --enfant skips the question; with one profile the game
+# starts as ever.
+#
+# usage: profiles.sh PATH/TO/chiffrelune BUILD_DIR PATH/TO/profile_tool
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2" profiles
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+tool=$(realpath "$3")
+command -v sqlite3 >/dev/null || skip "sqlite3 is not installed"
+need_accessibility_tools
+start_desktop icewm
+start_accessibility_bus
+
+profile() { XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" XDG_DATA_HOME="$work/data" "$tool" "$@"; }
+atspi() { "$py" "$here/atspi.py" "$app_pid" "$@"; }
+painted() { shot painted && [ "$(cell_hex "$out/painted.png" 0)" = FFFFFF ]; }
+left_box=(75 67) right_box=(234 67) start_button=(292 150) highest_table=(79 41)
+orange() { count_colour "$out/pause.png" "$gw" "$gh" "$gx" "$gy" FF8000; }
+frame_gone() { shot pause && [ "$(orange)" -lt 10000 ]; }
+answer() { # answer A B CELL
+    type_into "${left_box[@]}" "$1"
+    type_into "${right_box[@]}" "$2"
+    click_cell "$3"
+    sleep 0.3
+    poll 6 frame_gone || fatal "the correction after $1 X $2 ends" "see $out/pause.png"
+}
+play() { # play A B CELL: "No Stress", "Commencer" and one answer
+    poll 10 painted || fatal "the grid is painted" "see $out/painted.png"
+    click_at 184 112
+    click_at "${start_button[@]}"
+    poll 5 question_shown || fatal "\"Commencer\" starts a game" "see $out/question.png"
+    answer "$@"
+}
+stop_app() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=''
+}
+picker=''
+picker_mapped() { picker=$(visible_window '^Qui joue' "$app_pid") && [ -n "$picker" ] && managed "$picker"; }
+game_mapped() { win=$(visible_window '^Chiffrelune' "$app_pid") && [ -n "$win" ] && managed "$win"; }
+registered() { [ -n "$(atspi window 2>/dev/null)" ]; }
+# ask: starts the program and waits for "Qui joue ?" on the accessibility bus.
+ask() {
+    launch_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
+    poll 10 picker_mapped || fatal "\"Qui joue ?\" maps" "see $out/app.log"
+    poll 10 registered || fatal "the picker is on the accessibility bus" "see $out/app.log"
+    xdotool windowactivate --sync "$picker" 2>/dev/null || xdotool windowfocus "$picker"
+}
+# chosen NAME: the game window opens, its title gaining the name.
+chosen() {
+    poll 10 game_mapped || fatal "the game window opens for $1" "see $out/app.log"
+    geometry "$win"
+    local title
+    title=$(xdotool getwindowname "$win")
+    check "the game window is $1's" "its title: $title" [ "$title" = "Chiffrelune... — $1" ]
+}
+highest() { atspi text "Plus grande table" | head -1; }
+answers_of() { sqlite3 "$1" "SELECT premier || 'x' || second || '=' || reponse FROM reponse ORDER BY id" 2>&1 | paste -sd' '; }
+
+# Before any profile: one game on the user's own carnet.
+start_app
+play 2 5 10
+stop_app
+own=$work/data/chiffrelune/carnet.sqlite
+check "before profiles, the answer is in the user's carnet" "$(answers_of "$own")" [ "$(answers_of "$own")" = "2x5=10" ]
+
+profile add Léa chat || fatal "Léa's profile is made"
+profile add Tom chien || fatal "Tom's profile is made"
+lea=$work/data/chiffrelune/enfants/1 tom=$work/data/chiffrelune/enfants/2
+
+# Tom, by keyboard: the arrow to his button, then Enter.
+ask
+shot picker
+focus=$(atspi focused)
+check "the picker opens on the first child, named for a screen reader" "focused: $focus" [ "$focus" = "push button|Léa|le chat" ]
+buttons=$(atspi buttons | paste -sd' ')
+check "each button says its child's name" "buttons: $buttons" [ "$buttons" = "Léa|le chat Tom|le chien" ]
+xdotool key Right
+sleep 0.2
+focus=$(atspi focused)
+check "the right arrow goes to Tom" "focused: $focus" [ "$focus" = "push button|Tom|le chien" ]
+xdotool key Return
+chosen Tom
+type_into "${highest_table[@]}" 5
+play 3 4 12
+stop_app
+
+# Léa, through AT-SPI: her button pressed as a screen reader would.
+ask
+atspi press Léa || fatal "Léa's button is pressed through AT-SPI"
+chosen Léa
+poll 5 registered || true
+check "Léa's tables are her own" "highest table: $(highest)" [ "$(highest)" = 10 ]
+play 6 7 42
+stop_app
+
+# Tom again, with the mouse: his settings come back.
+ask
+geometry "$picker"
+xdotool mousemove "$((gx + gw * 3 / 4))" "$((gy + gh * 6 / 10))" click 1
+chosen Tom
+poll 5 registered || true
+check "Tom's highest table comes back" "highest table: $(highest)" [ "$(highest)" = 5 ]
+stop_app
+
+check "Léa's carnet holds the answer recorded before profiles, and hers" "$(answers_of "$lea/carnet.sqlite")" \
+    [ "$(answers_of "$lea/carnet.sqlite")" = "2x5=10 6x7=42" ]
+check "Tom's carnet holds exactly his answer" "$(answers_of "$tom/carnet.sqlite")" \
+    [ "$(answers_of "$tom/carnet.sqlite")" = "3x4=12" ]
+check "nothing is left in the user's own carnet place" "$(ls "$work/data/chiffrelune")" [ ! -e "$own" ]
+
+csv=$(env -u DISPLAY XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" \
+    "$app" --carnet --csv - 2>&1 | tr -d '\r' | cut -d, -f1,4-6)
+expected=$'eleve,premier,second,reponse\nLéa,2,5,10\nLéa,6,7,42\nTom,3,4,12'
+check "--carnet --csv - gives every child's answers, eleve holding the first name" "it gives: $csv" [ "$csv" = "$expected" ]
+csv=$(env -u DISPLAY XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" \
+    "$app" --carnet --enfant tom --csv - 2>&1 | tr -d "\r" | cut -d, -f3-5)
+check "--carnet --enfant tom --csv - gives Tom's" "it gives: $csv" [ "$csv" = $'premier,second,reponse\n3,4,12' ]
+
+# --enfant: no question.
+launch_app -- --enfant Tom
+chosen Tom
+check "--enfant opens no picker" "$(visible_window '^Qui joue' "$app_pid")" [ -z "$(visible_window '^Qui joue' "$app_pid")" ]
+stop_app
+launch_app -- --enfant Zoé
+exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+poll 5 exited || fatal "an unknown child ends the program"
+wait "$app_pid" && status=0 || status=$?
+app_pid=''
+check "an unknown child: status 2 and one line" "status $status: $(cat "$out/app.log")" \
+    [ "$status" = 2 ] && grep -q 'aucun enfant ne s.appelle « Zoé »' "$out/app.log"
+
+# One profile left: the game starts as ever, no question, its title unchanged.
+profile remove Tom >/dev/null || fatal "Tom's profile is removed"
+start_app
+title=$(xdotool getwindowname "$win")
+check "with one profile, no picker and the title unchanged" "title: $title" [ "$title" = "Chiffrelune..." ]
+play 9 9 81
+stop_app
+check "and Léa plays on her carnet" "$(answers_of "$lea/carnet.sqlite")" \
+    [ "$(answers_of "$lea/carnet.sqlite")" = "2x5=10 6x7=42 9x9=81" ]
+
+# A school turns profiles off: the user's own carnet, as ever.
+printf '[profils]\nactif=0\n' >"$work/xdg/chiffrelune.ini"
+start_app
+play 4 4 16
+stop_app
+check "[profils] actif=0: the user's own carnet again" "$(answers_of "$own")" [ "$(answers_of "$own")" = "4x4=16" ]
+
+finish
