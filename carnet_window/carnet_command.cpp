@@ -70,6 +70,11 @@ bool isCarnetCommand(int argc, char **argv)
 
 namespace {
 
+QString appNameOf(const char *program)
+{
+    return applicationNameOf(QFileInfo(QString::fromLocal8Bit(program)).fileName());
+}
+
 QStringList carnetsOf(const CarnetCommand &command, const QString &programPath)
 {
     if (!command.paths.isEmpty())
@@ -125,10 +130,16 @@ int runCarnet(int argc, char **argv)
     if (!command.csv.isEmpty()) {
         // No window: it works without a display, from a script.
         QCoreApplication app(argc, argv);
+        if (!csvMayBeWritten(appNameOf(argv[0])))
+            return 1;
         return writeCsv(carnetsOf(command, QString::fromLocal8Bit(argv[0])), command.csv);
     }
 
     QApplication app(argc, argv);
+    if (!carnetMayOpen(appNameOf(argv[0])))
+        return 1;
+    if (command.paths.isEmpty())
+        return runFamilyCarnet(appNameOf(argv[0]), command.child);
     const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]));
     const bool oneChild = command.paths.size() <= 1 && files.size() == 1 && !QFileInfo(command.paths.value(0)).isDir();
     std::unique_ptr<QWidget> window;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The family's profiles made as the carnet window makes them, for the
-// end-to-end tests: profile_tool add NAME PICTURE | remove NAME | code CODE.
+// end-to-end tests: profile_tool add NAME PICTURE | remove NAME | code CODE | guard.
 
 #include "carnet/parent_code.h"
 #include "carnet/profiles.h"
@@ -38,8 +38,11 @@ int main(int argc, char *argv[])
         if (code.change(args[1]))
             return 0;
         error = QStringLiteral("not a code");
+    } else if (args.size() == 1 && args[0] == QLatin1String("guard")) {
+        ParentCode(settings, appName).setGuardsCarnet(true);
+        return 0;
     } else {
-        error = QStringLiteral("usage: profile_tool add NAME PICTURE | remove NAME | code CODE");
+        error = QStringLiteral("usage: profile_tool add NAME PICTURE | remove NAME | code CODE | guard");
     }
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;

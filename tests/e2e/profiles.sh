@@ -125,6 +125,46 @@ csv=$(env -u DISPLAY XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$config" XDG_CO
     "$app" --carnet --enfant tom --csv - 2>&1 | tr -d "\r" | cut -d, -f3-5)
 check "--carnet --enfant tom --csv - gives Tom's" "it gives: $csv" [ "$csv" = $'premier,second,reponse\n3,4,12' ]
 
+# The family's view: the profiles as a small class, each by their first name.
+launch_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 -- --carnet
+family_mapped() { win=$(visible_window '^Chiffrelune : carnets de la famille' "$app_pid") && [ -n "$win" ] && managed "$win"; }
+poll 10 family_mapped || fatal "--carnet with two profiles opens the family's view" "see $out/app.log"
+poll 10 registered || fatal "the family's view is on the accessibility bus"
+sleep 0.5
+shot family
+rows=$(atspi tree | grep -c "\[table cell\] '\(Léa\|Tom\)'" || true)
+check "the family's table names Léa and Tom" "$rows cells named" [ "$rows" -ge 2 ]
+atspi press "Enfants de cet ordinateur…" &
+panel_mapped() { [ -n "$(visible_window '^Enfants de cet ordinateur' "$app_pid")" ]; }
+poll 10 panel_mapped || fatal "\"Enfants de cet ordinateur…\" opens its panel"
+sleep 0.5
+shot family-panel
+ok "the panel opens"
+stop_app
+
+# The parent code: only its hash in the files; with the carnet guarded, --csv asks it.
+profile code 482719 || fatal "the parent code is set"
+profile guard || fatal "the carnet is guarded"
+found=$(grep -rl 482719 "$config" "$work/data" || true)
+check "the code is in no file" "found in: $found" [ -z "$found" ]
+check "its salted hash is one line of the user's settings" "$(grep '^code=' "$ini")" \
+    grep -Eq '^code=pbkdf2-sha256\$100000\$[A-Za-z0-9_-]{22}\$[A-Za-z0-9_-]{43}$' "$ini"
+csv_with() { echo "$1" | env -u DISPLAY XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" \
+    "$app" --carnet --csv - 2>"$out/csv.err"; }
+csv=$(csv_with 111111) && status=0 || status=$?
+check "a wrong code: no CSV, status 1" "status $status, $(cat "$out/csv.err"), output: $csv" \
+    [ "$status" = 1 ] && [ -z "$csv" ] && grep -q "ce n'est pas le code parent" "$out/csv.err"
+for _ in 1 2 3 4; do csv_with 111111 >/dev/null || true; done
+csv=$(csv_with 482719) && status=0 || status=$?
+check "after five wrong tries even the right code waits" "status $status, $(cat "$out/csv.err")" \
+    [ "$status" = 1 ] && grep -q "Trop d'essais manqués : réessayez dans" "$out/csv.err"
+sed -i '/^attente=/d' "$ini"
+lines=$(csv_with 482719 | wc -l)
+check "the right code gives the CSV" "$lines lines, $(cat "$out/csv.err")" [ "$lines" = 4 ]
+sed -i '/^code=/d' "$ini"
+lines=$(csv_with "" | wc -l)
+check "the code's line deleted, nothing is asked" "$lines lines" [ "$lines" = 4 ]
+
 # --enfant: no question.
 launch_app -- --enfant Tom
 chosen Tom
