@@ -7,9 +7,12 @@
 #include "carnet/carnet_reader.h"
 #include "carnet/profiles.h"
 #include "carnet/sql_carnet.h"
+#include "carnet_window/carnet_command.h"
+#include "carnet_window/carnet_window.h"
 #include "services/settings_store.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -199,7 +202,55 @@ private slots:
         QVERIFY(school.open(QIODevice::WriteOnly));
         school.write("[profils]\nactif=0\n");
         school.close();
+        // A key the program knows: taken without a report on the school's file.
+        QTest::failOnWarning(QRegularExpression(".*"));
         QVERIFY(!ProfileStore::enabled(family.user, "chiffrelune"));
+    }
+
+    // The family's view: the class view over the children's carnets, by first name.
+    void familyView()
+    {
+        Family family;
+        const auto lea = family.store.add(QStringLiteral("Léa"), QStringLiteral("chat"), nullptr);
+        const auto tom = family.store.add(QStringLiteral("Tom"), QStringLiteral("chien"), nullptr);
+        QVERIFY(lea && tom);
+        record(lea->carnetFile(), 2, 3, 6);
+        record(tom->carnetFile(), 8, 9, 72);
+        record(tom->carnetFile(), 7, 7, 48);
+        ClassWindow view({lea->carnetFile(), tom->carnetFile()});
+        QCOMPARE(view.children().rowCount(), 2);
+        QCOMPARE(view.children().index(0, 0).data().toString(), QStringLiteral("Léa"));
+        QCOMPARE(view.children().index(1, 0).data().toString(), QStringLiteral("Tom"));
+        QCOMPARE(view.children().index(1, 1).data().toInt(), 2);
+        std::unique_ptr<CarnetWindow> child(view.openChild(1));
+        QVERIFY(child);
+        QVERIFY2(child->windowTitle().endsWith(QStringLiteral("— Tom")), qPrintable(child->windowTitle()));
+        QCOMPARE(child->figures().answers(), 2);
+    }
+
+    void carnetCommandNamesAChild_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("one child's CSV") << QStringList{"--carnet", "--enfant", "Léa", "--csv", "-"} << "Léa"
+                                         << "";
+        QTest::newRow("with =") << QStringList{"--carnet", "--enfant=Tom"} << "Tom"
+                                << "";
+        QTest::newRow("no name") << QStringList{"--carnet", "--enfant"} << ""
+                                 << "--enfant attend un prénom";
+        QTest::newRow("and paths") << QStringList{"--carnet", "/srv/classe", "--enfant", "Tom"} << "Tom"
+                                   << "--enfant ne va pas avec des chemins de carnets";
+    }
+    void carnetCommandNamesAChild()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, child);
+        QFETCH(QString, error);
+        const CarnetCommand command = parseCarnetCommand(arguments);
+        QCOMPARE(command.error, error);
+        if (error.isEmpty())
+            QCOMPARE(command.child, child);
     }
 
     void picturesAreDrawn()
@@ -212,5 +263,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProfiles)
+QTEST_MAIN(TestProfiles)
 #include "tst_profiles.moc"

@@ -194,5 +194,6 @@ start_app
 play 4 4 16
 stop_app
 check "[profils] actif=0: the user's own carnet again" "$(answers_of "$own")" [ "$(answers_of "$own")" = "4x4=16" ]
+check "and nothing said of the school's file" "$(cat "$out/app.log")" [ ! -s "$out/app.log" ]
 
 finish
