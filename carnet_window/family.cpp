@@ -43,6 +43,21 @@ std::optional<ProfileStore> storeOf(SettingsStore &settings, const QString &appN
     return ProfileStore(ProfilePlaces::desktop(*ini, appName), appName);
 }
 
+// Qt's own buttons would speak English: the program loads no translation.
+std::optional<QString> askSecret(QWidget *parent, const QString &label)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Code parent"));
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Annuler"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
 QIcon childIcon(const QString &picture) { return QIcon(QStringLiteral(":/assets/enfants/%1.svg").arg(picture)); }
 
 } // namespace
@@ -94,7 +109,9 @@ FamilyPanel::Questions FamilyPanel::Questions::dialogs()
         auto *form = new QFormLayout;
         form->addRow(QStringLiteral("&Prénom :"), nameBox);
         form->addRow(QStringLiteral("&Image :"), pictures);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        auto *buttons = new QDialogButtonBox(&dialog);
+        buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+        buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         auto *layout = new QVBoxLayout(&dialog);
@@ -105,32 +122,28 @@ FamilyPanel::Questions FamilyPanel::Questions::dialogs()
         return std::pair(nameBox->text(), pictures->currentData().toString());
     };
     questions.confirm = [](QWidget *parent, const QString &question) {
-        return QMessageBox::question(parent, QStringLiteral("Enfants de cet ordinateur"), question,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Enfants de cet ordinateur"), question,
+                        QMessageBox::NoButton, parent);
+        QPushButton *yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+        box.setDefaultButton(box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole));
+        box.exec();
+        return box.clickedButton() == yes;
     };
     questions.newCode = [](QWidget *parent) -> std::optional<QString> {
         for (;;) {
-            bool ok = false;
-            const QString first =
-                QInputDialog::getText(parent, QStringLiteral("Code parent"),
-                                      QStringLiteral("Nouveau code parent, de 4 à 8 chiffres (vide : plus de code) :"),
-                                      QLineEdit::Password, {}, &ok, {}, Qt::ImhDigitsOnly | Qt::ImhSensitiveData);
-            if (!ok)
-                return std::nullopt;
-            if (first.isEmpty())
+            const std::optional<QString> first =
+                askSecret(parent, QStringLiteral("Nouveau code parent, de 4 à 8 chiffres (vide : plus de code) :"));
+            if (!first || first->isEmpty())
                 return first;
-            if (!ParentCode::isWellFormed(first)) {
+            if (!ParentCode::isWellFormed(*first)) {
                 QMessageBox::warning(parent, QStringLiteral("Code parent"),
                                      QStringLiteral("Le code a de 4 à 8 chiffres, et rien d'autre."));
                 continue;
             }
-            const QString again =
-                QInputDialog::getText(parent, QStringLiteral("Code parent"), QStringLiteral("Le même code, encore :"),
-                                      QLineEdit::Password, {}, &ok, {}, Qt::ImhDigitsOnly | Qt::ImhSensitiveData);
-            if (!ok)
+            const std::optional<QString> again = askSecret(parent, QStringLiteral("Le même code, encore :"));
+            if (!again)
                 return std::nullopt;
-            if (again == first)
+            if (*again == *first)
                 return first;
             QMessageBox::warning(parent, QStringLiteral("Code parent"), QStringLiteral("Les deux codes diffèrent."));
         }

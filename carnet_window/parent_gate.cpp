@@ -46,6 +46,9 @@ std::optional<QString> ParentGate::askInDialog(QWidget *parent, const QString &a
     dialog.setLabelText(QStringLiteral("Pour %1, tapez le code parent :").arg(action));
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    // Qt's own texts would be English: the program loads no translation.
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Annuler"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -12,6 +12,7 @@ usage: atspi.py PID COMMAND [ARG]
   value NAME       the value of the progress bar of that name, as it is told
   factors          the question's two boxes: left|right as drawn, then first|second by name
   press NAME       runs the first action of the push button of that name
+  press-any NAME   the same, in any of the program's windows
   text NAME        the text of the text box of that name
   buttons          name|description of each push button of the window
 """
@@ -110,6 +111,11 @@ def main():
     elif command == 'buttons':
         for o in find(window, lambda o: o.getRoleName() == 'push button'):
             print(f'{o.name}|{o.description}')
+    elif command == 'press-any':
+        buttons = find(app, lambda o: o.getRoleName() == 'push button' and o.name == sys.argv[3])
+        if not buttons:
+            sys.exit(3)
+        buttons[0].queryAction().doAction(0)
     elif command == 'press':
         buttons = find(window, lambda o: o.getRoleName() == 'push button' and o.name == sys.argv[3])
         if not buttons:

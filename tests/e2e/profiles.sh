@@ -140,6 +140,31 @@ poll 10 panel_mapped || fatal "\"Enfants de cet ordinateur…\" opens its panel"
 sleep 0.5
 shot family-panel
 ok "the panel opens"
+# A child added through the real dialog, then removed through the two questions.
+"$py" "$here/atspi.py" "$app_pid" press-any "Ajouter…" &
+editor_mapped() { [ -n "$(visible_window '^Ajouter un enfant' "$app_pid")" ]; }
+poll 10 editor_mapped || fatal "\"Ajouter…\" asks the name"
+sleep 0.3
+xdotool type "Zoé"
+xdotool key Return
+zoe=$work/data/chiffrelune/enfants/3
+added() { grep -q '^prenom=Zoé$' "$zoe/profil.ini" 2>/dev/null; }
+poll 5 added || not_ok "the child typed is added" "$(ls "$work/data/chiffrelune/enfants")"
+added && ok "the child typed is added"
+"$py" "$here/atspi.py" "$app_pid" press-any "Retirer…" &
+sleep 0.8
+xdotool key alt+o
+sleep 0.5
+check "one \"Oui\" removes nothing yet" "$(ls "$work/data/chiffrelune/enfants")" [ -d "$zoe" ]
+xdotool key alt+o
+gone() { [ ! -e "$zoe" ]; }
+poll 5 gone || not_ok "the second \"Oui\" removes Zoé" "$(ls "$work/data/chiffrelune/enfants")"
+gone && ok "the second \"Oui\" removes Zoé"
+aside=$(ls -d "$work/data/chiffrelune/enfants-retires/3-"* 2>/dev/null || true)
+check "her folder is moved aside" "aside: $aside" [ -f "$aside/profil.ini" ]
+sleep 0.5
+shot removed
+xdotool key Return
 stop_app
 
 # The parent code: only its hash in the files; with the carnet guarded, --csv asks it.
