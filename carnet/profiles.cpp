@@ -59,16 +59,24 @@ std::optional<ChildProfile> readProfile(const QString &folder)
 const QStringList carnetSuffixes = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
                                     QStringLiteral("-journal")};
 
+// The four settings from the child's own file, else as the user's store
+// finds them (the school's, then the built-in defaults: the user's own file
+// gave its four to the first child), so that each school file is read and
+// told of by one store only.
 class ChildSettings : public SettingsStore
 {
 public:
-    ChildSettings(SettingsStore &user, const QString &folder, const QStringList &systemFolders)
-        : m_user(user), m_own(folder, systemFolders)
-    {}
+    ChildSettings(SettingsStore &user, const QString &folder) : m_user(user), m_own(folder) {}
     QString ReadSetting(const QString &appName, const QString &section, const QString &key,
                         const QString &defaultText) override
     {
-        return store(section).ReadSetting(appName, section, key, defaultText);
+        static const QString absent = QStringLiteral("\u0000absent");
+        if (section == QLatin1String("data")) {
+            const QString own = m_own.ReadSetting(appName, section, key, absent);
+            if (own != absent)
+                return own;
+        }
+        return m_user.ReadSetting(appName, section, key, defaultText);
     }
     void WriteSetting(const QString &appName, const QString &section, const QString &key, const QString &text) override
     {
@@ -227,11 +235,19 @@ std::optional<ChildProfile> ProfileStore::add(const QString &name, const QString
         const SettingsFile user = SettingsFile::read(m_places.userSettingsFile);
         if (user.state == SettingsFile::State::Usable) {
             QSettings own(child.folder + QLatin1Char('/') + m_appName + QStringLiteral(".ini"), QSettings::IniFormat);
+            QStringList moved;
             for (auto it = user.values.cbegin(); it != user.values.cend(); ++it) {
-                if (it.key().startsWith(QLatin1String("data/")))
+                if (it.key().startsWith(QLatin1String("data/"))) {
                     own.setValue(it.key(), it.value());
+                    moved << it.key();
+                }
             }
             own.sync();
+            if (own.status() == QSettings::NoError && !moved.isEmpty()) {
+                QSettings mine(m_places.userSettingsFile, QSettings::IniFormat);
+                for (const QString &key : moved)
+                    mine.remove(key);
+            }
         }
     }
     writeProfile(child);
@@ -281,7 +297,7 @@ QString ProfileStore::remove(const QString &id, QString *error)
 
 std::unique_ptr<SettingsStore> ProfileStore::settingsFor(const ChildProfile &child, SettingsStore &user) const
 {
-    return std::make_unique<ChildSettings>(user, child.folder, m_places.systemFolders);
+    return std::make_unique<ChildSettings>(user, child.folder);
 }
 
 QString profileNameOfCarnet(const QString &carnetFile)

@@ -57,7 +57,7 @@ public:
     std::optional<ChildProfile> find(const QString &name) const;
 
     // Makes a child; the first one made takes the user's own carnet and
-    // settings, so that nothing recorded is lost. Empty with the reason in
+    // four settings (both moved), so that nothing recorded is lost. Empty with the reason in
     // *error when the name is not fit (empty, too long, already taken).
     std::optional<ChildProfile> add(const QString &name, const QString &picture, QString *error);
     bool rename(const QString &id, const QString &name, const QString &picture, QString *error);
@@ -65,8 +65,8 @@ public:
     // where; empty with *error when it could not.
     QString remove(const QString &id, QString *error);
 
-    // The child's own settings for section "data"; any other section is the
-    // user's, as the store given says.
+    // The child's own settings for section "data", over the school's; any
+    // other section is the user's, as the store given says.
     std::unique_ptr<SettingsStore> settingsFor(const ChildProfile &child, SettingsStore &user) const;
 
     QString childrenFolder() const;

@@ -73,6 +73,8 @@ private slots:
         const auto leaSettings = family.store.settingsFor(*lea, family.user);
         QCOMPARE(leaSettings->ReadSetting("chiffrelune", "data", "limite", "10"), QStringLiteral("5"));
         QCOMPARE(leaSettings->ReadSetting("chiffrelune", "data", "zero", "1"), QStringLiteral("0"));
+        // They are hers now, and no longer the account's: the next child starts from the defaults.
+        QCOMPARE(family.user.ReadSetting("chiffrelune", "data", "limite", "10"), QStringLiteral("10"));
 
         // The second child starts afresh.
         const auto tom = family.store.add(QStringLiteral("Tom"), QStringLiteral("tortue"), &error);
@@ -126,6 +128,28 @@ private slots:
         settings->WriteSetting("chiffrelune", "profils", "carnet_protege", "1");
         QCOMPARE(family.user.ReadSetting("chiffrelune", "profils", "carnet_protege", "0"), QStringLiteral("1"));
         QCOMPARE(lea->picture, profilePictures().first());
+    }
+
+    // A doubtful value of the school's is told once, though the child's and the user's settings both read the file.
+    void schoolFileToldOnce()
+    {
+        Family family;
+        QDir().mkpath(family.system());
+        QFile school(family.system() + QStringLiteral("/chiffrelune.ini"));
+        QVERIFY(school.open(QIODevice::WriteOnly));
+        school.write("[data]\nlimite=abc\n");
+        school.close();
+        const auto lea = family.store.add(QStringLiteral("Léa"), {}, nullptr);
+        QVERIFY(lea);
+        const auto settings = family.store.settingsFor(*lea, family.user);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("réglage douteux, pas un nombre entier de 0 à 11 : "
+                                                "\\[data\\] limite=abc"));
+        QTest::failOnWarning(QRegularExpression(".*"));
+        QCOMPARE(settings->ReadSetting("chiffrelune", "data", "limite", "10"), QStringLiteral("abc"));
+        QCOMPARE(settings->ReadSetting("chiffrelune", "carnet", "actif", "1"), QStringLiteral("1"));
+        QCOMPARE(family.store.settingsFor(*lea, family.user)->ReadSetting("chiffrelune", "data", "limiteb", "0"),
+                 QStringLiteral("0"));
     }
 
     void namesRefused_data()
