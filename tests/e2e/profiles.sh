@@ -174,6 +174,30 @@ found=$(grep -rl 482719 "$config" "$work/data" || true)
 check "the code is in no file" "found in: $found" [ -z "$found" ]
 check "its salted hash is one line of the user's settings" "$(grep '^code=' "$ini")" \
     grep -Eq '^code=pbkdf2-sha256\$100000\$[A-Za-z0-9_-]{22}\$[A-Za-z0-9_-]{43}$' "$ini"
+# With the carnet guarded, the window asks the code first.
+code_asked() { [ -n "$(visible_window '^Code parent' "$app_pid")" ]; }
+launch_app -- --carnet
+poll 10 code_asked || fatal "a guarded carnet asks the code" "see $out/app.log"
+sleep 0.3
+shot code-asked
+xdotool type 111111
+xdotool key Return
+sleep 0.5
+xdotool key Return
+exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+poll 5 exited || fatal "a wrong code ends the carnet's command"
+wait "$app_pid" && status=0 || status=$?
+check "a wrong code: no carnet window, status 1" "status $status" [ "$status" = 1 ]
+launch_app -- --carnet
+poll 10 code_asked || fatal "a guarded carnet asks the code again"
+sleep 0.3
+xdotool type 482719
+xdotool key Return
+poll 10 family_mapped || fatal "the right code opens the family's view" "see $out/app.log"
+ok "the right code opens the family's view"
+stop_app
+sed -i '/^essais=/d' "$ini"
+
 csv_with() { echo "$1" | env -u DISPLAY XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" \
     "$app" --carnet --csv - 2>"$out/csv.err"; }
 csv=$(csv_with 111111) && status=0 || status=$?
@@ -196,7 +220,6 @@ chosen Tom
 check "--enfant opens no picker" "$(visible_window '^Qui joue' "$app_pid")" [ -z "$(visible_window '^Qui joue' "$app_pid")" ]
 stop_app
 launch_app -- --enfant Zoé
-exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 poll 5 exited || fatal "an unknown child ends the program"
 wait "$app_pid" && status=0 || status=$?
 app_pid=''
