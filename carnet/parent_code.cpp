@@ -81,9 +81,10 @@ int ParentCode::secondsToWait() const
     const QDateTime until = QDateTime::fromString(read("attente"), Qt::ISODate);
     if (!until.isValid())
         return 0;
-    // A clock put back cannot lengthen the wait beyond its minute.
-    const qint64 left = std::min<qint64>(m_now().secsTo(until), WaitSeconds);
-    return left > 0 ? int(left) : 0;
+    // More than a minute ahead, the clock was put back since: a wait set on
+    // another clock, which would otherwise last as long as the change.
+    const qint64 left = m_now().secsTo(until);
+    return left > 0 && left <= WaitSeconds ? int(left) : 0;
 }
 
 ParentCode::Result ParentCode::check(const QString &code)

@@ -127,11 +127,13 @@ private slots:
         home.now = home.now.addSecs(1);
         QCOMPARE(home.code.check("2468"), ParentCode::Result::Right);
 
-        // The wait outlives the program, and a clock put back does not lengthen it.
+        // The wait outlives the program; a clock put back an hour does not make it last that hour.
         for (int i = 0; i < 5; ++i)
             home.code.check("1357");
-        ParentCode later(home.settings, "chiffrelune", [&] { return home.now.addSecs(-3600); });
-        QCOMPARE(later.secondsToWait(), 60);
+        ParentCode again(home.settings, "chiffrelune", [&] { return home.now.addSecs(10); });
+        QCOMPARE(again.secondsToWait(), 50);
+        ParentCode putBack(home.settings, "chiffrelune", [&] { return home.now.addSecs(-3600); });
+        QCOMPARE(putBack.secondsToWait(), 0);
     }
 
     // Each action of the panel, without the code (cancelled, or wrong), changes nothing.
