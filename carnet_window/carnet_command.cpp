@@ -120,8 +120,7 @@ int runCarnet(int argc, char **argv)
     }
     {
         IniSettingsStore settings;
-        const QString why = unknownChild(
-            settings, applicationNameOf(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()), command.child);
+        const QString why = unknownChild(settings, appNameOf(argv[0]), command.child);
         if (!why.isEmpty()) {
             std::fprintf(stderr, "chiffrelune: %s\n", qPrintable(why));
             return 2;
