@@ -4,6 +4,11 @@
 #include "carnet_window/parent_gate.h"
 
 #include "carnet/parent_code.h"
+#include "services/services.h"
+#include "services/settings_store.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -57,4 +62,11 @@ std::optional<QString> ParentGate::askInDialog(QWidget *parent, const QString &a
 void ParentGate::tellInBox(QWidget *parent, const QString &text)
 {
     QMessageBox::warning(parent, QStringLiteral("Code parent"), text);
+}
+
+bool parentAllows(QWidget *parent, const QString &action, ParentGate::Ask ask, ParentGate::Tell tell)
+{
+    IniSettingsStore settings;
+    ParentCode code(settings, applicationNameOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+    return ParentGate(code, std::move(ask), std::move(tell)).allow(parent, action);
 }

@@ -37,3 +37,9 @@ private:
 
 // The refusal's words while the wait lasts.
 QString waitText(int seconds);
+
+// For an action of the carnet window that changes anything: the parent code
+// of the user's settings, asked where one is set. One line at the action:
+// if (!parentAllows(this, QStringLiteral("changer la révision"))) return;
+bool parentAllows(QWidget *parent, const QString &action, ParentGate::Ask ask = ParentGate::askInDialog,
+                  ParentGate::Tell tell = ParentGate::tellInBox);

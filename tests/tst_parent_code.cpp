@@ -12,6 +12,8 @@
 #include "services/settings_store.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
@@ -247,6 +249,29 @@ private slots:
             QCOMPARE(int(home.store.children().size()), yesCount == 2 ? 1 : 2);
         }
         QCOMPARE(home.store.children().front().name, QStringLiteral("Léa"));
+    }
+
+    // The one line another action of the carnet window uses: the user's own settings' code.
+    void anyActionCanAsk()
+    {
+        QTemporaryDir config;
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        IniSettingsStore settings;
+        const QString app = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        ParentCode code(settings, app);
+        const auto typing = [](const char *typed) {
+            return [typed](QWidget *, const QString &) { return std::optional<QString>(QString::fromLatin1(typed)); };
+        };
+        const auto silent = [](QWidget *, const QString &) {};
+        QVERIFY(parentAllows(nullptr, "changer la révision", typing("0000"), silent)); // no code yet
+        QVERIFY(code.change("2468"));
+        QVERIFY(!parentAllows(nullptr, "changer la révision", typing("0000"), silent));
+        QVERIFY(parentAllows(nullptr, "changer la révision", typing("2468"), silent));
+        if (before.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", before);
     }
 
     void panelListsPicturesAndNames()
