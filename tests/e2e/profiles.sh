@@ -151,11 +151,17 @@ zoe=$work/data/chiffrelune/enfants/3
 added() { grep -q '^prenom=Zoé$' "$zoe/profil.ini" 2>/dev/null; }
 poll 5 added || not_ok "the child typed is added" "$(ls "$work/data/chiffrelune/enfants")"
 added && ok "the child typed is added"
+# The panel and, over it, a question of the same title.
+boxes() { xdotool search --all --onlyvisible --pid "$app_pid" --name '^Enfants de cet ordinateur$' 2>/dev/null | wc -l; }
+question_up() { [ "$(boxes)" -ge 2 ]; }
 "$py" "$here/atspi.py" "$app_pid" press-any "Retirer…" &
-sleep 0.8
+poll 10 question_up || fatal "\"Retirer…\" asks first"
+sleep 0.3
 xdotool key alt+o
-sleep 0.5
+sleep 0.3
+poll 10 question_up || fatal "and asks a second time"
 check "one \"Oui\" removes nothing yet" "$(ls "$work/data/chiffrelune/enfants")" [ -d "$zoe" ]
+sleep 0.3
 xdotool key alt+o
 gone() { [ ! -e "$zoe" ]; }
 poll 5 gone || not_ok "the second \"Oui\" removes Zoé" "$(ls "$work/data/chiffrelune/enfants")"
