@@ -3,6 +3,8 @@
 
 #include "carnet/carnet_reader.h"
 
+#include "carnet/profiles.h"
+
 #include "carnet/location.h"
 #include "carnet/read_guard.h"
 
@@ -336,6 +338,8 @@ QString childName(const QString &path)
 {
     const QFileInfo info(path);
     if (info.fileName() == QLatin1String("carnet.sqlite")) {
+        if (const QString child = profileNameOfCarnet(path); !child.isEmpty())
+            return child; // a brother's or sister's carnet, by their first name
         const QString folder = info.absoluteDir().dirName();
         if (!folder.isEmpty())
             return folder;

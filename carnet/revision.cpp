@@ -88,12 +88,12 @@ std::optional<RevisionPlanner> plannerOf(const QString &file)
     return planner;
 }
 
-Carnet *withRevision(Carnet *record, SettingsStore &settings, const QString &appName)
+Carnet *withRevision(Carnet *record, SettingsStore &settings, const QString &appName, const QString &file)
 {
     if (!record || !revisionWanted(settings, appName))
         return record;
     const std::optional<std::vector<JudgedAnswer>> answers =
-        readableAnswers(CarnetLocation::from(settings, appName).file);
+        readableAnswers(file.isEmpty() ? CarnetLocation::from(settings, appName).file : file);
     if (!answers)
         return record;
     static RevisingCarnet revising(*record, *answers);

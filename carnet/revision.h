@@ -43,6 +43,7 @@ bool revisionWanted(SettingsStore &settings, const QString &appName);
 // The planner of a carnet file as it stands; none when the file exists and
 // cannot be read (a carnet not yet written is empty).
 std::optional<RevisionPlanner> plannerOf(const QString &file);
-// The carnet with the révision when the settings ask for it and its file can
-// be read; else `record` as it is (null stays null).
-Carnet *withRevision(Carnet *record, SettingsStore &settings, const QString &appName);
+// The carnet with the révision when the settings ask for it and its file
+// (`file`, else the user's own) can be read; else `record` as it is (null
+// stays null).
+Carnet *withRevision(Carnet *record, SettingsStore &settings, const QString &appName, const QString &file = {});

@@ -9,6 +9,7 @@
 #include "carnet/revision.h"
 #include "carnet_window/carnet_window.h"
 #include "carnet_window/revision_panel.h"
+#include "carnet_window/family.h"
 #include "services/services.h"
 #include "services/settings_store.h"
 
@@ -39,6 +40,15 @@ CarnetCommand parseCarnetCommand(const QStringList &arguments)
             command.csv = argument.mid(6);
         } else if (argument == QLatin1String("--a-revoir")) {
             command.dueNow = true;
+        } else if (argument == QLatin1String("--enfant") || argument.startsWith(QLatin1String("--enfant="))) {
+            if (argument.contains(QLatin1Char('=')))
+                command.child = argument.section(QLatin1Char('='), 1);
+            else if (i + 1 < arguments.size())
+                command.child = arguments[++i];
+            if (command.child.trimmed().isEmpty()) {
+                command.error = QStringLiteral("--enfant attend un prénom");
+                return command;
+            }
         } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
             command.error = QStringLiteral("option inconnue avec --carnet : %1").arg(argument);
             return command;
@@ -46,6 +56,8 @@ CarnetCommand parseCarnetCommand(const QStringList &arguments)
             command.paths << argument;
         }
     }
+    if (!command.child.isEmpty() && command.wanted && !command.paths.isEmpty())
+        command.error = QStringLiteral("--enfant ne va pas avec des chemins de carnets");
     if (!command.csv.isEmpty() && !command.wanted)
         command.error = QStringLiteral("--csv va avec --carnet");
     else if (command.dueNow && !command.wanted)
@@ -67,6 +79,11 @@ bool isCarnetCommand(int argc, char **argv)
 
 namespace {
 
+QString appNameOf(const char *program)
+{
+    return applicationNameOf(QFileInfo(QString::fromLocal8Bit(program)).fileName());
+}
+
 // Several paths, or a folder.
 bool isClass(const CarnetCommand &command)
 {
@@ -86,7 +103,10 @@ QStringList carnetsOf(const CarnetCommand &command, const QString &programPath, 
         return files;
     }
     IniSettingsStore settings;
-    return {CarnetReader::ownCarnetPath(settings, applicationNameOf(QFileInfo(programPath).fileName()))};
+    const QString appName = applicationNameOf(QFileInfo(programPath).fileName());
+    if (std::optional<QStringList> family = familyCarnets(settings, appName, command.child))
+        return *family;
+    return {CarnetReader::ownCarnetPath(settings, appName)};
 }
 
 // 0 when every carnet is in the CSV; CsvLeftOut when it holds the others
@@ -147,34 +167,45 @@ int runCarnet(int argc, char **argv)
         std::fprintf(stderr, "chiffrelune: %s\n", qPrintable(command.error));
         return 2;
     }
+    {
+        IniSettingsStore settings;
+        const QString why = unknownChild(settings, appNameOf(argv[0]), command.child);
+        if (!why.isEmpty()) {
+            std::fprintf(stderr, "chiffrelune: %s\n", qPrintable(why));
+            return 2;
+        }
+    }
     if (!command.csv.isEmpty()) {
         // No window: it works without a display, from a script.
         QCoreApplication app(argc, argv);
+        if (!csvMayBeWritten(appNameOf(argv[0])))
+            return 1;
         QStringList leftOut;
         const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
-        return writeCsv(files, isClass(command), command.csv, leftOut);
+        return writeCsv(files, isClass(command) || files.size() > 1, command.csv, leftOut);
     }
 
     if (command.dueNow) {
         QCoreApplication app(argc, argv);
+        if (!csvMayBeWritten(appNameOf(argv[0])))
+            return 1;
         QStringList leftOut;
         const int status = writeDueNow(carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut));
         return status == 0 && !leftOut.isEmpty() ? CsvLeftOut : status;
     }
 
     QApplication app(argc, argv);
+    if (!carnetMayOpen(appNameOf(argv[0])))
+        return 1;
+    if (command.paths.isEmpty())
+        return runFamilyCarnet(appNameOf(argv[0]), command.child);
     QStringList leftOut;
     const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
     const bool oneChild = !isClass(command) && files.size() == 1;
-    IniSettingsStore settings;
     std::unique_ptr<QWidget> window;
-    if (oneChild) {
-        auto carnet = std::make_unique<CarnetWindow>(files.first());
-        if (command.paths.isEmpty()) // one's own carnet: the révision's switch is the user's
-            carnet->revisionPanel()->offerSwitch(
-                settings, applicationNameOf(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()));
-        window = std::move(carnet);
-    } else
+    if (oneChild)
+        window = std::make_unique<CarnetWindow>(files.first());
+    else
         window = std::make_unique<ClassWindow>(files);
     window->show();
     return app.exec();

@@ -13,6 +13,7 @@ struct CarnetCommand
     QStringList paths;   // carnet files or folders; none for the user's own carnet
     QString csv;         // the CSV's file, "-" for standard output; empty for the window
     bool dueNow = false; // --a-revoir: the facts due now on standard output
+    QString child;       // --enfant: one brother's or sister's carnet
     QString error;       // the command line is not understood
 };
 

@@ -5,12 +5,14 @@
 
 #include "carnet_window/figures_models.h"
 #include "carnet/revision.h"
+#include "carnet_window/parent_gate.h"
 #include "services/settings_file.h"
 #include "services/settings_store.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -98,7 +100,12 @@ void RevisionPanel::offerSwitch(IniSettingsStore &settings, const QString &appNa
     m_note->setVisible(!m_note->text().isEmpty());
     layout()->addWidget(m_switch);
     layout()->addWidget(m_note);
-    connect(m_switch, &QCheckBox::toggled, this, [&settings, appName](bool on) {
+    connect(m_switch, &QCheckBox::toggled, this, [this, &settings, appName](bool on) {
+        if (!parentAllows(this, QStringLiteral("changer la révision"))) {
+            const QSignalBlocker unchanged(m_switch);
+            m_switch->setChecked(!on);
+            return;
+        }
         settings.WriteSetting(appName, QStringLiteral("carnet"), QStringLiteral("revision"),
                               on ? QStringLiteral("1") : QStringLiteral("0"));
     });

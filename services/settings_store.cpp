@@ -55,6 +55,11 @@ struct KnownKey
 };
 
 const KnownKey knownKeys[] = {
+    {"profils/actif", isSwitch, "ni 0 ni 1"},
+    {"profils/code", nullptr, nullptr},
+    {"profils/carnet_protege", isSwitch, "ni 0 ni 1"},
+    {"profils/essais", nullptr, nullptr},
+    {"profils/attente", nullptr, nullptr},
     {"data/limite", isTable, "pas un nombre entier de 0 à 11"},
     {"data/limiteb", isTable, "pas un nombre entier de 0 à 11"},
     {"data/zero", isSwitch, "ni 0 ni 1"},

@@ -71,6 +71,7 @@ const Option *find(const std::vector<Option> &options, const QString &name)
 bool takesList(const Option &option) { return option.value.startsWith(QLatin1Char('[')); }
 
 QString s_program = QStringLiteral("chiffrelune"); // as run() was told
+QString s_child;                                   // --enfant
 
 int usageError(const QString &program, const std::vector<Option> &options, const QString &message)
 {
@@ -111,6 +112,13 @@ const std::vector<Option> &options()
          {},
          QStringLiteral("avec --carnet : écrit les faits à revoir maintenant, un par ligne, sans fenêtre"),
          [](const QStringList &) { return std::optional<int>(); }},
+        {{QStringLiteral("--enfant")},
+         QStringLiteral("NOM"),
+         QStringLiteral("joue comme l'enfant de ce prénom, sans demander qui joue ; avec --carnet : ouvre son carnet"),
+         [](const QStringList &values) {
+             s_child = values.value(0);
+             return std::optional<int>();
+         }},
     };
     return table;
 }
@@ -189,6 +197,8 @@ std::optional<int> run(const QStringList &arguments, const std::vector<Option> &
     }
     return std::nullopt;
 }
+
+QString wantedChild() { return s_child; }
 
 std::optional<int> handle(int argc, const char *const *argv)
 {

@@ -37,6 +37,9 @@ QString usage(const QString &program, const std::vector<Option> &options);
 // and gives 2, and then no action runs. Nothing: the game starts.
 std::optional<int> run(const QStringList &arguments, const std::vector<Option> &options, const QString &program);
 
+// The first name --enfant gave, or empty.
+QString wantedChild();
+
 // run() on main()'s arguments with the program's options.
 std::optional<int> handle(int argc, const char *const *argv);
 

@@ -12,6 +12,9 @@ usage: atspi.py PID COMMAND [ARG]
   value NAME       the value of the progress bar of that name, as it is told
   factors          the question's two boxes: left|right as drawn, then first|second by name
   press NAME       runs the first action of the push button of that name
+  press-any NAME   the same, in any of the program's windows
+  text NAME        the text of the text box of that name
+  buttons          name|description of each push button of the window
 """
 
 import os
@@ -101,6 +104,18 @@ def main():
         by_x = sorted(boxes, key=lambda o: o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
         by_name = sorted(boxes, key=lambda o: o.name != 'Premier facteur')
         print('|'.join(text(o) for o in by_x) + '|' + '|'.join(text(o) for o in by_name))
+    elif command == 'text':
+        for o in find(window, lambda o: o.getRoleName() == 'text' and o.name == sys.argv[3]):
+            t = o.queryText()
+            print(t.getText(0, t.characterCount))
+    elif command == 'buttons':
+        for o in find(window, lambda o: o.getRoleName() == 'push button'):
+            print(f'{o.name}|{o.description}')
+    elif command == 'press-any':
+        buttons = find(app, lambda o: o.getRoleName() == 'push button' and o.name == sys.argv[3])
+        if not buttons:
+            sys.exit(3)
+        buttons[0].queryAction().doAction(0)
     elif command == 'press':
         buttons = find(window, lambda o: o.getRoleName() == 'push button' and o.name == sys.argv[3])
         if not buttons:

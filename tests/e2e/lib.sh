@@ -214,19 +214,27 @@ opened=$work/opened
 # it is asked to open; waits until its window is mapped and managed. Sets
 # app_pid, win and the geometry.
 start_app() {
-    mkdir -p "$work/bin"
-    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$work/bin/xdg-open"
-    chmod +x "$work/bin/xdg-open"
-    mkdir -p "$work/xdg"
-    env PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" "$@" \
-        "$app" >"$out/app.log" 2>&1 &
-    app_pid=$!
-    launched=$EPOCHREALTIME
+    launch_app "$@"
     win=''
     app_mapped() { win=$(visible_window '^Chiffrelune' "$app_pid") && [ -n "$win" ] && managed "$win"; }
     poll 10 app_mapped || fatal "the window maps" "see $out/app.log"
     geometry "$win"
     ok "window \"$(xdotool getwindowname "$win")\" mapped after $(elapsed "$launched") s at $gx,$gy"
+}
+# launch_app [ENV=VALUE...] [-- ARGS...]: the same, without waiting for a window;
+# ARGS go to the program.
+launch_app() {
+    local vars=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do vars+=("$1"); shift; done
+    [ "${1:-}" = -- ] && shift
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$work/bin/xdg-open"
+    chmod +x "$work/bin/xdg-open"
+    mkdir -p "$work/xdg"
+    env PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" "${vars[@]}" \
+        "$app" "$@" >"$out/app.log" 2>&1 &
+    app_pid=$!
+    launched=$EPOCHREALTIME
 }
 
 # Client-area coordinates to screen coordinates.
