@@ -4,6 +4,7 @@
 #include "carnet_window/revision_panel.h"
 
 #include "carnet_window/figures_models.h"
+#include "carnet/parent_code.h"
 #include "carnet/revision.h"
 #include "carnet_window/parent_gate.h"
 #include "services/settings_file.h"
@@ -81,7 +82,8 @@ void RevisionPanel::showFact(int a, int b)
     m_fact->setAccessibleName(estimatedState(m_planner, {a, b}, m_nowMsecs, FactWording::Spoken));
 }
 
-void RevisionPanel::offerSwitch(IniSettingsStore &settings, const QString &appName)
+void RevisionPanel::offerSwitch(IniSettingsStore &settings, const QString &appName, ParentGate::Ask ask,
+                                ParentGate::Tell tell)
 {
     m_switch = new QCheckBox(QStringLiteral("Faire réviser les faits à revoir"), this);
     m_switch->setChecked(revisionWanted(settings, appName));
@@ -100,8 +102,9 @@ void RevisionPanel::offerSwitch(IniSettingsStore &settings, const QString &appNa
     m_note->setVisible(!m_note->text().isEmpty());
     layout()->addWidget(m_switch);
     layout()->addWidget(m_note);
-    connect(m_switch, &QCheckBox::toggled, this, [this, &settings, appName](bool on) {
-        if (!parentAllows(this, QStringLiteral("changer la révision"))) {
+    connect(m_switch, &QCheckBox::toggled, this, [this, &settings, appName, ask, tell](bool on) {
+        ParentCode code(settings, appName);
+        if (!ParentGate(code, ask, tell).allow(this, QStringLiteral("changer la révision"))) {
             const QSignalBlocker unchanged(m_switch);
             m_switch->setChecked(!on);
             return;

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "carnet_window/parent_gate.h"
+
 #include "carnet/figures.h"
 #include "carnet/planner.h"
 
@@ -25,9 +27,11 @@ public:
     RevisionPanel(const std::vector<JudgedAnswer> &answers, const QDateTime &now, QWidget *parent = nullptr);
 
     void showFact(int a, int b);
-    // The check box for one's own carnet: written to the user's file, and
-    // told when the school's file sets the switch too.
-    void offerSwitch(IniSettingsStore &settings, const QString &appName);
+    // The check box for one's own carnet: written to the user's file once the
+    // parent code of that file allows it, and told when the school's file
+    // sets the switch too.
+    void offerSwitch(IniSettingsStore &settings, const QString &appName, ParentGate::Ask ask = ParentGate::askInDialog,
+                     ParentGate::Tell tell = ParentGate::tellInBox);
 
     QString dueText() const;
     QString factText() const;

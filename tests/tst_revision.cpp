@@ -5,6 +5,7 @@
 // game asking it without changing anything else, or asking exactly what it
 // always did when nothing is planned.
 
+#include "carnet/parent_code.h"
 #include "carnet/planner.h"
 #include "carnet/revision.h"
 #include "carnet_fixture.h"
@@ -449,6 +450,28 @@ private slots:
         QFile user(dir.filePath("user/chiffrelune.ini"));
         QVERIFY(user.open(QIODevice::ReadOnly));
         QVERIFY(user.readAll().contains(checked ? "revision=0" : "revision=1"));
+    }
+
+    // With a parent code, the box changes nothing until the code is typed.
+    void theWindowsSwitchAsksTheParentCode()
+    {
+        QTemporaryDir dir;
+        IniSettingsStore settings(dir.filePath("user"), {});
+        QVERIFY(ParentCode(settings, "chiffrelune").change("2468"));
+        QString typed = "0000";
+        QStringList told;
+        RevisionPanel panel({}, QDateTime::fromMSecsSinceEpoch(Now, Qt::UTC));
+        panel.offerSwitch(
+            settings, "chiffrelune", [&](QWidget *, const QString &) { return std::optional(typed); },
+            [&](QWidget *, const QString &text) { told << text; });
+        panel.switchBox()->click();
+        QVERIFY(!panel.switchBox()->isChecked());
+        QVERIFY(!revisionWanted(settings, "chiffrelune"));
+        QCOMPARE(told, QStringList({"Ce n'est pas le code parent."}));
+        typed = "2468";
+        panel.switchBox()->click();
+        QVERIFY(panel.switchBox()->isChecked());
+        QVERIFY(revisionWanted(settings, "chiffrelune"));
     }
 
     void theSwitch()
