@@ -5,18 +5,20 @@
 // transaction of its own, while the child waits for the next question.
 // usage: bench_carnet [FOLDER [ANSWERS]] (a temporary folder on /tmp by default)
 
+#include "carnet/carnet_reader.h"
 #include "carnet/sql_carnet.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,7 +38,7 @@ void print(const char *what, const std::vector<double> &ms)
 
 std::vector<double> ends;
 
-std::vector<double> record(SqlCarnet &carnet, int answers)
+std::vector<double> record(SqlCarnet &carnet, int answers, int pauseMs = 0)
 {
     const Carnet::Game game{.goal = 50, .tableMin = 0, .tableMax = 10, .avoid = false};
     std::vector<double> ms;
@@ -58,6 +60,8 @@ std::vector<double> record(SqlCarnet &carnet, int answers)
                              .durationMs = 1000 + i % 2000,
                              .speed = QStringLiteral("Lent")});
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (pauseMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
     return ms;
 }
@@ -80,20 +84,22 @@ int main(int argc, char *argv[])
         carnet.gameStarted({.goal = 50, .tableMin = 0, .tableMax = 10, .avoid = false});
         std::printf("%-48s %.3f ms\n", "first game (driver loaded, file created)", double(timer.nsecsElapsed()) / 1e6);
         print("an answer recorded", record(carnet, answers));
-        // A teacher's class view reading the file meanwhile: no lock of its own in WAL.
+        // A teacher's class view reading the file meanwhile, as often as it can,
+        // while answers come a hundred times as fast as a child's.
         {
-            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
-            reader.setDatabaseName(file);
-            reader.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            reader.open();
-            QSqlQuery query(reader);
-            query.exec(QStringLiteral("BEGIN"));
-            query.exec(QStringLiteral("SELECT count(*) FROM reponse"));
-            query.next();
-            print("an answer recorded while a reader reads", record(carnet, answers / 5));
-            query.exec(QStringLiteral("COMMIT"));
+            std::atomic<bool> reading{true};
+            std::atomic<int> reads{0}, failed{0};
+            std::thread teacher([&] {
+                while (reading) {
+                    const CarnetContents read = CarnetReader::forEachAnswer(file, [](const CarnetAnswer &) {});
+                    ++(read.ok() ? reads : failed);
+                }
+            });
+            print("an answer recorded while a reader reads", record(carnet, answers / 5, 20));
+            reading = false;
+            teacher.join();
+            std::printf("%-48s %d, %d failed\n", "reads meanwhile", reads.load(), failed.load());
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
         carnet.close();
     }
     print("a game ended (its answers copied into the file)", ends);

@@ -181,7 +181,7 @@ private slots:
             carnet.gameEnded(Carnet::Outcome::Won);
             // Written as it happens, not when the carnet is closed.
             QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"3"});
-            QCOMPARE(rowsOf(file, "PRAGMA journal_mode"), QStringList{"wal"});
+            QCOMPARE(rowsOf(file, "PRAGMA journal_mode"), QStringList{"delete"});
         }
         QCOMPARE(rowsOf(file, "SELECT * FROM partie"),
                  QStringList{"1|2026-03-04T05:06:07.008Z|2026-03-04T05:06:10.243Z|gagnee|10|2|9|1"});
