@@ -8,14 +8,16 @@
 #include "carnet/sql_carnet.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
+    const int pauseMs = argc == 4 ? atoi(argv[3]) : 0;
     SqlCarnet carnet(QString::fromLocal8Bit(argv[1]));
     const Carnet::Game game{.goal = 50, .tableMin = 2, .tableMax = 9, .avoid = false};
     carnet.gameStarted(game);
@@ -31,6 +33,8 @@ int main(int argc, char *argv[])
                              .speed = QStringLiteral("Lent")});
         std::printf("%d\n", i);
         std::fflush(stdout);
+        if (pauseMs > 0)
+            QThread::msleep(pauseMs);
     }
     carnet.gameEnded(Carnet::Outcome::Won);
     const bool allWritten = carnet.pending() == 0;
