@@ -310,8 +310,10 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
         QSqlDatabase::removeDatabase(name);
         // Read without a lock: a game that began meanwhile may have changed it.
         const bool changed = immutable && !(look(path) == before);
+        // A file still empty is a first game's, whose tables come next.
+        const bool making = before.regular && before.size == 0;
         if ((contents.ok() && !changed) || attempt == int(std::size(RetryPausesMs))
-            || (!changed && !mayPass(code, share)))
+            || (!changed && !making && !mayPass(code, share)))
             break;
         QThread::msleep(RetryPausesMs[attempt]);
     }

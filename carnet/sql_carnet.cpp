@@ -94,7 +94,7 @@ void SqlCarnet::gameEnded(Outcome outcome)
     add({Step::End, m_openGame, now(), {}, QString::fromLatin1(issueOf(outcome))});
     m_openGame = -1;
     writePending();
-    // Copied into the file between games, so that no answer waits for it.
+    // A carnet another copy kept in WAL: copied into the file between games, so that no answer waits for it.
     if (m_open && m_pending.empty())
         QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
@@ -250,11 +250,14 @@ SqlCarnet::Failure SqlCarnet::prepareSchema()
     if (found > CarnetSchemaVersion)
         return newer(found);
     // A rollback journal: a reader then creates no -shm or -wal file beside the
-    // carnet, whoever it is and on whichever machine of a share. A carnet left
+    // carnet, whoever it is and on whichever machine of a share. Truncated
+    // rather than deleted after each commit: another machine's view of a
+    // share (sshfs's cache) may go on showing a removed journal, which a
+    // reader takes for one a crash left, and cannot read past. A carnet left
     // in WAL by an earlier version is brought back here; while another copy
-    // still holds it that way it stays so until a later game, checkpointed
-    // as SQLite does by default.
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
+    // still holds it that way (SQLITE_BUSY), it stays so until a later game,
+    // checkpointed as SQLite does by default.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=TRUNCATE"))
         && (query.lastError().nativeErrorCode().toInt() & 0xff) != 5 /* SQLITE_BUSY */)
         return failed(query.lastError());
     // FULL: with a rollback journal, NORMAL may lose the file's last commit, or spoil it, at a power cut.

@@ -17,11 +17,12 @@
 class QSqlError;
 class QSqlQuery;
 
-// The carnet in an SQLite file, with a rollback journal: a reader of another
-// user, or on another machine of a share, then needs to create nothing beside
-// it. Nothing is opened before the first game. Each answer is written in a
-// short transaction of its own; what cannot be written yet (the file busy,
-// the disk full, the folder closed) is kept in memory, at most KeptAtMost
+// The carnet in an SQLite file, with a rollback journal (truncated, not
+// removed, after each commit): a reader of another user, or on another
+// machine of a share, then needs to create nothing beside it. Nothing is
+// opened before the first game. Each answer is written in a short
+// transaction of its own; what cannot be written yet (the file busy, the
+// disk full, the folder closed) is kept in memory, at most KeptAtMost
 // records, oldest dropped first, and written with a later answer, never
 // twice. A file removed or replaced during a game is made again at its
 // place. Each failure is one line on standard error (category
