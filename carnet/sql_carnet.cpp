@@ -24,8 +24,10 @@ Q_LOGGING_CATEGORY(lcCarnet, "chiffrelune.carnet")
 
 namespace {
 
-// Short: while another copy of the game holds the file, each answer waits this long at most.
-constexpr int BusyTimeoutMs = 30;
+// Short: while another copy of the game holds the file, each answer waits this
+// long at most. Past SQLite's fourth pause (18 ms in all), so that a commit
+// waiting for a reader's batch of rows to end is not given up.
+constexpr int BusyTimeoutMs = 100;
 
 void report(const QString &text) { qCWarning(lcCarnet, "%s", qPrintable(text)); }
 

@@ -3,7 +3,10 @@
 
 // What recording an answer costs the game: each answer is written, in a
 // transaction of its own, while the child waits for the next question.
-// usage: bench_carnet [FOLDER [ANSWERS]] (a temporary folder on /tmp by default)
+// usage: bench_carnet [FOLDER [ANSWERS [plein]]] (a temporary folder on /tmp by default)
+// With plein, the folder's file system is filled first (give it a small
+// tmpfs), and ANSWERS answers are then judged while the disk is full:
+//   unshare -Urm sh -c 'mount -t tmpfs -o size=64k x /mnt && bench_carnet /mnt 10000 plein'
 
 #include "carnet/carnet_reader.h"
 #include "carnet/sql_carnet.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -74,10 +79,11 @@ int main(int argc, char *argv[])
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     const int answers = argc > 2 ? atoi(argv[2]) : 5000;
+    const bool full = argc > 3 && qstrcmp(argv[3], "plein") == 0;
     const QString file = QDir(folder).filePath(QStringLiteral("bench-carnet.sqlite"));
     QFile::remove(file);
     std::printf("carnet %s\n", qPrintable(file));
-    {
+    if (!full) {
         SqlCarnet carnet(file);
         QElapsedTimer timer;
         timer.start();
@@ -101,9 +107,42 @@ int main(int argc, char *argv[])
             std::printf("%-48s %d, %d failed\n", "reads meanwhile", reads.load(), failed.load());
         }
         carnet.close();
+        print("a game ended", ends);
+        std::printf("file size %.1f KiB\n", double(QFileInfo(file).size()) / 1024);
     }
-    print("a game ended (its answers copied into the file)", ends);
-    std::printf("file size %.1f KiB\n", double(QFileInfo(file).size()) / 1024);
+
+    // plein: the folder's file system (a small tmpfs) fills up, and ANSWERS
+    // more are judged while nothing more can be written.
+    if (full) {
+        SqlCarnet carnet(file);
+        const Carnet::Game game{.goal = 50, .tableMin = 0, .tableMax = 10, .avoid = false};
+        carnet.gameStarted(game);
+        auto judge = [&](int i) {
+            carnet.answerJudged(
+                game,
+                {.first = 3, .second = 4, .cell = 12, .right = true, .durationMs = i, .speed = QStringLiteral("Lent")});
+        };
+        int written = 0;
+        while (carnet.pending() == 0 && written < 10000000)
+            judge(++written);
+        std::printf("%-48s %d\n", "answers written before the disk was full", written - 1);
+        std::vector<double> ms;
+        QElapsedTimer timer;
+        for (int i = 0; i < answers; ++i) {
+            timer.start();
+            judge(written + i);
+            ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const size_t tenth = std::max<size_t>(1, ms.size() / 10);
+        print("disk full, an answer among the first tenth", {ms.begin(), ms.begin() + qsizetype(tenth)});
+        print("disk full, an answer among the last tenth", {ms.end() - qsizetype(tenth), ms.end()});
+        double total = 0;
+        for (double one : ms)
+            total += one;
+        std::printf("%-48s %.1f ms, %d kept at the end\n", "disk full, all of them", total, carnet.pending());
+        carnet.close();
+    }
     QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
     return 0;
 }

@@ -403,7 +403,9 @@ private slots:
         QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"3"});
     }
 
-    // The disk full, on a small file system of its own in a mount namespace.
+    // The disk full for good, on a small file system of its own in a mount
+    // namespace, while 12 000 answers are judged: each costs the same few
+    // statements however many are kept, and at most 10 000 are kept.
     void diskFull()
     {
         if (QStandardPaths::findExecutable("unshare").isEmpty())
@@ -416,8 +418,13 @@ private slots:
                              + QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
         QTemporaryDir dir;
         QProcess writer;
-        const QString script = QStringLiteral(
-            "mount -t tmpfs -o size=64k carnet \"$1\" || exit 77; exec \"$2\" \"$1/carnet.sqlite\" 1000");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("CARNET_WRITER_TRACE", "1");
+        writer.setProcessEnvironment(environment);
+        constexpr int Answers = 12000;
+        const QString script =
+            QStringLiteral("mount -t tmpfs -o size=64k carnet \"$1\" || exit 77; exec \"$2\" \"$1/carnet.sqlite\" %1")
+                .arg(Answers);
         writer.start("unshare", {"-Urm", "sh", "-c", script, "sh", dir.path(), CARNET_WRITER});
         QVERIFY(writer.waitForFinished(60000));
         if (writer.exitCode() == 77)
@@ -425,10 +432,19 @@ private slots:
         const QStringList errors = QString::fromUtf8(writer.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
         const QStringList acks = QString::fromUtf8(writer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         // Every answer given back to the game: none waits for the disk.
-        QCOMPARE(acks.size(), 1000);
+        QCOMPARE(acks.size(), Answers);
+        int most = 0;
+        QString costliest;
+        for (const QString &ack : acks)
+            if (const int statements = ack.section(' ', 1).toInt(); statements > most) {
+                most = statements;
+                costliest = ack;
+            }
+        QVERIFY2(most <= 4, qPrintable("answer and statements: " + costliest));
         QCOMPARE(errors.filter("disque plein").size(), 1);
-        QCOMPARE(errors.filter(QRegularExpression("carnet : \\d+ enregistrement\\(s\\) non écrit\\(s\\)")).size(), 1);
-        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors.filter("plus de 10000 enregistrements gardés").size(), 1);
+        QCOMPARE(errors.filter(QRegularExpression("carnet : 10000 enregistrement\\(s\\) non écrit\\(s\\)")).size(), 1);
+        QCOMPARE(errors.size(), 3);
         QCOMPARE(writer.exitCode(), 1); // some were left unwritten
     }
 
