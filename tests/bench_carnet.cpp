@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 double percentile(std::vector<double> sorted, double p)
@@ -140,6 +142,9 @@ int main(int argc, char *argv[])
         for (double one : ms)
             total += one;
         std::printf("%-48s %.1f ms, %d kept at the end\n", "disk full, all of them", total, carnet.pending());
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%-48s %.1f MB\n", "peak memory (max RSS)", double(usage.ru_maxrss) / 1024);
         carnet.close();
     }
     QFile::remove(file);
