@@ -155,8 +155,8 @@ void SqlCarnet::writePending()
     // While writing fails, each answer tries the oldest record alone, so
     // that a long failure costs the same for every answer; once it is
     // written, all the others follow in one transaction.
-    const bool written =
-        m_failing ? write(failure, 1) && write(failure, m_pending.size()) : write(failure, m_pending.size());
+    const bool written = m_failing ? write(failure, 1) && (m_pending.empty() || write(failure, m_pending.size()))
+                                   : write(failure, m_pending.size());
     // A file found corrupt while writing: its games start again in a new file.
     if (!written && failure == Failure::Corrupt && moveAside() && open())
         write(failure, m_pending.size());

@@ -150,6 +150,21 @@ private:
     bool m_dropped = false;
 };
 
+// The journal the file is kept with, as its header and the files beside it
+// tell: "wal", or "rollback" and what is left of the journal between commits.
+QString journalOf(const QString &file)
+{
+    QFile f(file);
+    const QByteArray header = f.open(QIODevice::ReadOnly) ? f.read(20) : QByteArray();
+    if (header.size() < 20)
+        return "no header";
+    if (header[18] == 2)
+        return "wal";
+    const QFileInfo journal(file + "-journal");
+    return journal.exists() ? (journal.size() == 0 ? "rollback, emptied" : "rollback, a journal left")
+                            : "rollback, removed";
+}
+
 // The carnet's own connection, as the program opened it.
 QSqlDatabase carnetConnection()
 {
@@ -209,7 +224,7 @@ private slots:
             carnet.gameEnded(Carnet::Outcome::Won);
             // Written as it happens, not when the carnet is closed.
             QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"3"});
-            QCOMPARE(rowsOf(file, "PRAGMA journal_mode"), QStringList{"delete"});
+            QCOMPARE(journalOf(file), QString("rollback, emptied"));
         }
         QCOMPARE(rowsOf(file, "SELECT * FROM partie"),
                  QStringList{"1|2026-03-04T05:06:07.008Z|2026-03-04T05:06:10.243Z|gagnee|10|2|9|1"});
@@ -258,6 +273,30 @@ private slots:
         QCOMPARE(rowsOf(file, "SELECT id, partie, premier, reponse, vitesse FROM reponse ORDER BY id"),
                  (QStringList{"1|1|3|12|", "2|2|5|25|Rapide"}));
         QCOMPARE(rowsOf(file, "SELECT name FROM sqlite_master WHERE type = 'index'"), QStringList{"reponse_date"});
+    }
+
+    // A carnet an earlier version left in WAL is brought back to a rollback
+    // journal, whose readers make nothing beside it; while a copy of that
+    // version holds it open, the answers go in all the same, in WAL.
+    void anEarlierVersionsWalCarnet()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("carnet.sqlite");
+        SqlCarnet(file, clock()).answerJudged(Goal10, answer(2, 3, 6));
+        {
+            Connection earlier(file);
+            QVERIFY(earlier.exec("PRAGMA journal_mode=WAL"));
+            QCOMPARE(earlier.value("SELECT count(*) FROM reponse"), QString("1"));
+            QTest::failOnWarning(QRegularExpression("."));
+            SqlCarnet held(file, clock());
+            held.answerJudged(Goal10, answer(2, 4, 8));
+            QCOMPARE(held.pending(), 0);
+            QCOMPARE(journalOf(file), QString("wal"));
+        }
+        QVERIFY(!QFileInfo::exists(file + "-wal"));
+        SqlCarnet(file, clock()).answerJudged(Goal10, answer(2, 5, 10));
+        QCOMPARE(journalOf(file), QString("rollback, emptied"));
+        QCOMPARE(rowsOf(file, "SELECT reponse FROM reponse ORDER BY id"), (QStringList{"6", "8", "10"}));
     }
 
     // A migration that fails halfway leaves the file as it was.
