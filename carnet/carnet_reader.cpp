@@ -16,19 +16,21 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
-
-#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
 
 namespace CarnetReader {
 namespace {
@@ -195,6 +197,95 @@ namespace CarnetReader {
 
 QString storedDate(const QDateTime &time) { return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")); }
 
+namespace {
+
+// How many times, and how long between them, a carnet that is busy or
+// momentarily unopenable is tried again before it is said unreadable: about
+// a second and a half in all, beside SQLite's own wait for a lock.
+constexpr int RetryPausesMs[] = {50, 100, 200, 400, 800};
+constexpr int ReaderBusyTimeoutMs = 1000;
+
+// The file as this reader last saw it, to tell whether it changed meanwhile.
+struct Seen
+{
+    bool regular = false;
+    bool walFormat = false; // an earlier version's WAL carnet
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+    QByteArray header;
+
+    bool operator==(const Seen &other) const
+    {
+        return regular == other.regular && device == other.device && inode == other.inode && size == other.size
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+            && header == other.header;
+    }
+};
+
+// Looked at without blocking: a FIFO put in the file's place meanwhile is not waited on.
+Seen look(const QString &path)
+{
+    Seen seen;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return seen;
+    struct stat entry;
+    if (fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode)) {
+        seen.regular = true;
+        seen.device = entry.st_dev;
+        seen.inode = entry.st_ino;
+        seen.size = entry.st_size;
+        seen.modified = entry.st_mtim;
+        char header[100];
+        const ssize_t got = pread(fd, header, sizeof header, 0);
+        if (got > 0)
+            seen.header = QByteArray(header, int(got));
+        // The file format's write and read versions, 2 for WAL.
+        seen.walFormat = got >= 20 && seen.header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+    }
+    ::close(fd);
+    return seen;
+}
+
+bool nonEmpty(const QString &path)
+{
+    struct stat entry;
+    return stat(QFile::encodeName(path).constData(), &entry) == 0 && entry.st_size > 0;
+}
+
+// Whether what SQLite said may pass: a lock held, a file being replaced or
+// not yet readable, a journal a writer has not yet removed. On a share,
+// whose locks another machine may not see, a read in the middle of a
+// write can also look corrupt.
+bool mayPass(int code, bool share)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PROTOCOL: return true;
+    case SQLITE_READONLY:
+        return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY || code == SQLITE_READONLY_CANTINIT;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return share;
+    default: return false;
+    }
+}
+
+int codeOf(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData()))
+            return sqlite3_extended_errcode(connection);
+    return db.lastError().nativeErrorCode().toInt();
+}
+
+} // namespace
+
 CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
                              const QDateTime &since, Columns columns)
 {
@@ -210,19 +301,69 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
         fail(contents, QStringLiteral("Ce chemin n'est pas un fichier ordinaire."));
         return contents;
     }
-    const QString name = nextConnectionName();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        // A reader waiting for a game's write holds no lock: it may wait long.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!db.open())
-            fail(contents, QStringLiteral("Ce carnet ne peut pas être ouvert."), db.lastError().text());
-        else
-            readFile(db, contents, row, since, columns);
-        db.close();
+    const bool share = onShare(file.absolutePath());
+    // A retry starts the file again: the answers already handed on are skipped.
+    qint64 handedOn = 0;
+    for (int attempt = 0;; ++attempt) {
+        const Seen before = look(path);
+        // Reading never makes a file beside the carnet. SQLite would make an
+        // earlier version's WAL carnet a -shm and a -wal, or fail where it may
+        // not: one whose answers are all in the file is read as it stands
+        // (immutable), and found changed after the read, read again.
+        const bool wal = before.walFormat;
+        const bool walHeld = wal && QFileInfo::exists(path + QStringLiteral("-shm"));
+        if (wal && !walHeld && nonEmpty(path + QStringLiteral("-wal"))) {
+            fail(contents,
+                 QStringLiteral("Ce carnet ne peut pas être lu sans écrire à côté de lui ; la prochaine "
+                                "partie le rendra lisible."),
+                 QStringLiteral("WAL sans -shm"));
+            return contents;
+        }
+        const bool immutable = wal && !walHeld;
+        contents = CarnetContents();
+        contents.path = path;
+        int code = SQLITE_OK;
+        qint64 seen = 0;
+        const QString name = nextConnectionName();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ReaderBusyTimeoutMs);
+            if (immutable) {
+                db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                                   + QStringLiteral("?immutable=1"));
+                options += QStringLiteral(";QSQLITE_OPEN_URI");
+            } else {
+                db.setDatabaseName(path);
+            }
+            db.setConnectOptions(options);
+            if (!db.open()) {
+                code = db.lastError().nativeErrorCode().toInt();
+                fail(contents, QStringLiteral("Ce carnet ne peut pas être ouvert."), db.lastError().text());
+            } else {
+                readFile(
+                    db, contents,
+                    [&](const CarnetAnswer &answer) {
+                        if (++seen <= handedOn)
+                            return;
+                        ++handedOn;
+                        row(answer);
+                    },
+                    since, columns);
+                if (!contents.ok())
+                    code = codeOf(db);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        // Read without a lock: a game that began meanwhile may have changed it.
+        const bool changed = immutable && !(look(path) == before);
+        // A file still empty is a first game's, whose tables come next.
+        const bool making = before.regular && before.size == 0;
+        if ((contents.ok() && !changed) || attempt == int(std::size(RetryPausesMs))
+            || (!changed && !making && !mayPass(code, share)))
+            break;
+        QThread::msleep(RetryPausesMs[attempt]);
     }
-    QSqlDatabase::removeDatabase(name);
     return contents;
 }
 

@@ -4,11 +4,13 @@
 #include "carnet/location.h"
 
 #include "services/settings_store.h"
+#include "services/user_folders.h"
 
 #include <QDir>
-#include <QStandardPaths>
+#include <QFile>
 
 #include <pwd.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 QString loginName()
@@ -27,10 +29,49 @@ CarnetLocation CarnetLocation::from(SettingsStore &settings, const QString &appN
         != QLatin1String("0");
     QString folder =
         settings.ReadSetting(appName, QStringLiteral("carnet"), QStringLiteral("dossier"), QString()).trimmed();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/chiffrelune");
-    else
+    if (folder.isEmpty()) {
+        // Qt's would be relative to the working folder, or under the root folder without HOME.
+        const QString data = UserFolders::xdgHome("XDG_DATA_HOME", "/.local/share");
+        if (data.isEmpty()) {
+            location.enabled = false;
+            location.noHome = true;
+            return location;
+        }
+        folder = data + QStringLiteral("/chiffrelune");
+    } else {
         folder.replace(QLatin1String("%u"), loginName());
+    }
     location.file = QDir::cleanPath(folder + QStringLiteral("/carnet.sqlite"));
     return location;
+}
+
+namespace {
+std::function<std::optional<quint32>(const QString &)> typeForTests;
+}
+
+void setFileSystemTypeForTests(std::function<std::optional<quint32>(const QString &)> type)
+{
+    typeForTests = std::move(type);
+}
+
+bool onShare(const QString &path)
+{
+    std::optional<quint32> type;
+    if (typeForTests)
+        type = typeForTests(path);
+    if (!type) {
+        struct statfs fs;
+        if (statfs(QFile::encodeName(path).constData(), &fs) != 0)
+            return false;
+        type = quint32(fs.f_type);
+    }
+    switch (*type) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x65735546: // FUSE: sshfs, among others
+        return true;
+    default: return false;
+    }
 }

@@ -16,36 +16,22 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <cerrno>
+
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
 Q_LOGGING_CATEGORY(lcCarnet, "chiffrelune.carnet")
 
 namespace {
 
-// Short: while another copy of the game holds the file, each answer waits this long at most.
-constexpr int BusyTimeoutMs = 30;
+// Short: while another copy of the game holds the file, each answer waits this
+// long at most. Past SQLite's fourth pause (18 ms in all), so that a commit
+// waiting for a reader's batch of rows to end is not given up.
+constexpr int BusyTimeoutMs = 100;
 
 void report(const QString &text) { qCWarning(lcCarnet, "%s", qPrintable(text)); }
 
 QString shown(const QString &file) { return QDir::toNativeSeparators(file); }
-
-// WAL needs shared memory between the copies that open the file, which
-// network file systems do not give.
-bool onNetworkShare(const QString &folder)
-{
-    struct statfs fs;
-    if (statfs(QFile::encodeName(folder).constData(), &fs) != 0)
-        return false;
-    switch (quint32(fs.f_type)) {
-    case 0x6969:     // NFS
-    case 0x517B:     // SMB
-    case 0xFF534D42: // CIFS
-    case 0xFE534D42: // SMB2
-        return true;
-    default: return false;
-    }
-}
 
 // Whether nothing stands at the path, or a regular file does (through symbolic
 // links). A path that cannot be reached is left for the folder's creation to tell.
@@ -110,7 +96,7 @@ void SqlCarnet::gameEnded(Outcome outcome)
     add({Step::End, m_openGame, now(), {}, QString::fromLatin1(issueOf(outcome))});
     m_openGame = -1;
     writePending();
-    // Copied into the file between games, so that no answer waits for it.
+    // A carnet another copy kept in WAL: copied into the file between games, so that no answer waits for it.
     if (m_open && m_pending.empty())
         QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
@@ -130,22 +116,58 @@ void SqlCarnet::close()
 
 void SqlCarnet::add(Step step)
 {
-    if (!m_refused)
-        m_pending.push_back(std::move(step));
+    if (m_refused)
+        return;
+    m_pending.push_back(std::move(step));
+    if (m_pending.size() <= size_t(KeptAtMost))
+        return;
+    if (!m_dropReported)
+        report(QStringLiteral("carnet : plus de %1 enregistrements gardés sans pouvoir les écrire, les plus anciens "
+                              "sont abandonnés (%2)")
+                   .arg(KeptAtMost)
+                   .arg(shown(m_file)));
+    m_dropReported = true;
+    // All of a game's records come before its end: an end dropped unwritten takes its game with it.
+    const Step &oldest = m_pending.front();
+    if (oldest.kind == Step::End) {
+        m_games.remove(oldest.game);
+        m_rows.remove(oldest.game);
+    }
+    m_pending.pop_front();
 }
 
 QString SqlCarnet::now() const { return m_now().toUTC().toString(Qt::ISODateWithMs); }
 
 void SqlCarnet::writePending()
 {
-    if (m_pending.empty() || !open())
+    if (m_pending.empty())
+        return;
+    if (m_open && !stillThere()) {
+        // Removed or renamed away, the file would take the answers with it.
+        report(QStringLiteral("carnet disparu ou remplacé pendant le jeu, un nouveau est commencé à sa place (%1)")
+                   .arg(shown(m_file)));
+        closeConnection();
+        m_rows.clear();
+    }
+    if (!open())
         return;
     Failure failure = Failure::None;
-    if (write(failure))
-        return;
+    // While writing fails, each answer tries the oldest record alone, so
+    // that a long failure costs the same for every answer; once it is
+    // written, all the others follow in one transaction.
+    const bool written = m_failing ? write(failure, 1) && (m_pending.empty() || write(failure, m_pending.size()))
+                                   : write(failure, m_pending.size());
     // A file found corrupt while writing: its games start again in a new file.
-    if (failure == Failure::Corrupt && moveAside() && open())
-        write(failure);
+    if (!written && failure == Failure::Corrupt && moveAside() && open())
+        write(failure, m_pending.size());
+}
+
+bool SqlCarnet::stillThere() const
+{
+    struct stat entry;
+    if (stat(QFile::encodeName(m_file).constData(), &entry) != 0)
+        return errno != ENOENT && errno != ENOTDIR; // a folder closed to us is not a file gone
+    return entry.st_nlink > 0 && entry.st_dev == m_device && entry.st_ino == m_inode;
 }
 
 bool SqlCarnet::open()
@@ -187,7 +209,14 @@ SqlCarnet::Failure SqlCarnet::openOnce()
             return failed(db.lastError());
     }
     m_open = true;
-    return prepareSchema();
+    const Failure failure = prepareSchema();
+    // SQLite creates the file at the first statement, not at open.
+    struct stat entry;
+    if (failure == Failure::None && stat(QFile::encodeName(m_file).constData(), &entry) == 0) {
+        m_device = entry.st_dev;
+        m_inode = entry.st_ino;
+    }
+    return failure;
 }
 
 SqlCarnet::Failure SqlCarnet::prepareSchema()
@@ -222,13 +251,19 @@ SqlCarnet::Failure SqlCarnet::prepareSchema()
         return failure;
     if (found > CarnetSchemaVersion)
         return newer(found);
-    const bool network = onNetworkShare(QFileInfo(m_file).absolutePath());
-    if (!run(network ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL")))
-        return failure;
-    // In WAL, a commit that reached the file survives the program being killed without a sync of its own.
-    if (!run(network ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL")))
-        return failure;
-    if (!network && !run(QStringLiteral("PRAGMA wal_autocheckpoint=0")))
+    // A rollback journal: a reader then creates no -shm or -wal file beside the
+    // carnet, whoever it is and on whichever machine of a share. Truncated
+    // rather than deleted after each commit: another machine's view of a
+    // share (sshfs's cache) may go on showing a removed journal, which a
+    // reader takes for one a crash left, and cannot read past. A carnet left
+    // in WAL by an earlier version is brought back here; while another copy
+    // still holds it that way (SQLITE_BUSY), it stays so until a later game,
+    // checkpointed as SQLite does by default.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=TRUNCATE"))
+        && (query.lastError().nativeErrorCode().toInt() & 0xff) != 5 /* SQLITE_BUSY */)
+        return failed(query.lastError());
+    // FULL: with a rollback journal, NORMAL may lose the file's last commit, or spoil it, at a power cut.
+    if (!run(QStringLiteral("PRAGMA synchronous=FULL")))
         return failure;
     if (!run(QStringLiteral("BEGIN IMMEDIATE")))
         return failure;
@@ -267,11 +302,12 @@ SqlCarnet::Failure SqlCarnet::prepareSchema()
     return Failure::None;
 }
 
-bool SqlCarnet::write(Failure &failure)
+bool SqlCarnet::write(Failure &failure, size_t count)
 {
     QSqlQuery control(QSqlDatabase::database(m_connection, false));
     if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         failure = failed(control.lastError());
+        m_failing = true;
         return false;
     }
     QHash<int, qint64> rows = m_rows;
@@ -291,7 +327,9 @@ bool SqlCarnet::write(Failure &failure)
         return id;
     };
     const QSqlQuery *failing = nullptr;
-    for (const Step &step : m_pending) {
+    count = std::min(count, m_pending.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Step &step = m_pending[i];
         const std::optional<qint64> row = rowOf(step.game);
         if (!row) {
             failing = m_insertGame.get();
@@ -327,17 +365,23 @@ bool SqlCarnet::write(Failure &failure)
         const QSqlError error = failing->lastError();
         QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("ROLLBACK"));
         failure = failed(error);
+        m_failing = true;
         return false;
     }
     m_rows = rows;
-    for (const Step &step : m_pending) {
+    for (size_t i = 0; i < count; ++i) {
+        const Step &step = m_pending.front();
         if (step.kind == Step::End) {
             m_games.remove(step.game);
             m_rows.remove(step.game);
         }
+        m_pending.pop_front();
     }
-    m_pending.clear();
-    m_reported = Failure::None;
+    m_failing = false;
+    if (m_pending.empty()) {
+        m_reported = Failure::None;
+        m_dropReported = false;
+    }
     return true;
 }
 
@@ -424,6 +468,8 @@ void SqlCarnet::refuse(const QString &why)
 Carnet *desktopCarnet(SettingsStore &settings, const QString &appName)
 {
     const CarnetLocation carnet = CarnetLocation::from(settings, appName);
+    if (carnet.noHome)
+        report(QStringLiteral("carnet non enregistré, aucun dossier personnel (HOME ni base des utilisateurs)"));
     if (!carnet.enabled)
         return nullptr;
     static SqlCarnet record(carnet.file);

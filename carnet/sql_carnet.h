@@ -8,23 +8,31 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <sys/types.h>
+
+#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QSqlError;
 class QSqlQuery;
 
-// The carnet in an SQLite file. Nothing is opened before the first game. Each
-// answer is written in a short transaction of its own; what cannot be written
-// yet (the file busy, the disk full, the folder closed) is kept in memory and
-// written with the next answer, never twice. Each failure is one line on
-// standard error (category chiffrelune.carnet); the game is never stopped.
+// The carnet in an SQLite file, with a rollback journal (truncated, not
+// removed, after each commit): a reader of another user, or on another
+// machine of a share, then needs to create nothing beside it. Nothing is
+// opened before the first game. Each answer is written in a short
+// transaction of its own; what cannot be written yet (the file busy, the
+// disk full, the folder closed) is kept in memory, at most KeptAtMost
+// records, oldest dropped first, and written with a later answer, never
+// twice. A file removed or replaced during a game is made again at its
+// place. Each failure is one line on standard error (category
+// chiffrelune.carnet); the game is never stopped.
 class SqlCarnet : public Carnet
 {
 public:
     using Now = std::function<QDateTime()>;
     explicit SqlCarnet(const QString &file, Now now = {});
+    static constexpr int KeptAtMost = 10000;
     ~SqlCarnet() override;
 
     void gameStarted(const Game &game) override;
@@ -59,7 +67,8 @@ private:
     bool open();
     Failure openOnce();
     Failure prepareSchema();
-    bool write(Failure &failure);
+    bool write(Failure &failure, size_t count);
+    bool stillThere() const;
     bool moveAside();
     void closeConnection();
     void refuse(const QString &why);
@@ -73,7 +82,11 @@ private:
     bool m_open = false;
     bool m_refused = false; // never written in this run
     Failure m_reported = Failure::None;
-    std::vector<Step> m_pending;
+    bool m_failing = false;      // the last write failed: the next tries the oldest record alone
+    bool m_dropReported = false; // since the last write that worked
+    dev_t m_device = 0;          // the file opened, to tell it from one put in its place
+    ino_t m_inode = 0;
+    std::deque<Step> m_pending;
     QHash<int, GameRow> m_games; // games not yet ended in the file
     QHash<int, qint64> m_rows;   // their row in the file
     int m_nextGame = 0;

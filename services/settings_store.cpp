@@ -5,6 +5,7 @@
 
 #include "common/numbers.h"
 #include "services/settings_file.h"
+#include "services/user_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,21 +150,25 @@ IniSettingsStore::IniSettingsStore(const QString &userFolder, const QStringList 
 
 QString IniSettingsStore::userFolder() const
 {
-    return cleanFolder(m_fromEnvironment ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                         : m_userFolder);
+    // Qt's own would take a relative XDG_CONFIG_HOME, or the root folder without HOME.
+    return m_fromEnvironment ? UserFolders::xdgHome("XDG_CONFIG_HOME", "/.config") : cleanFolder(m_userFolder);
 }
 
 QString IniSettingsStore::fileFor(const QString &appName) const
 {
+    if (userFolder().isEmpty())
+        return {}; // no home: the user has no file
     return userFolder() + QLatin1Char('/') + appName + QLatin1String(".ini");
 }
 
 QStringList IniSettingsStore::systemFilesFor(const QString &appName) const
 {
-    // Qt lists the user's folder first, then XDG_CONFIG_DIRS as it stands;
-    // relative entries are not folders the XDG rules allow.
-    const QStringList folders =
-        m_fromEnvironment ? QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation) : m_systemFolders;
+    // Qt lists its own idea of the user's folder first (left out), then
+    // XDG_CONFIG_DIRS as it stands; relative entries are not folders the XDG
+    // rules allow.
+    const QStringList folders = m_fromEnvironment
+        ? QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation).mid(1)
+        : m_systemFolders;
     const QString user = userFolder();
     QStringList files;
     for (const QString &folder : folders) {
@@ -184,6 +189,8 @@ QString IniSettingsStore::ReadSetting(const QString &appName, const QString &sec
     const QString name = section + QLatin1Char('/') + key;
     const QString user = fileFor(appName);
     for (const QString &path : QStringList{user} + systemFilesFor(appName)) {
+        if (path.isEmpty())
+            continue;
         const SettingsFile file = SettingsFile::read(path);
         if (file.state == SettingsFile::State::Missing)
             continue;
@@ -209,6 +216,10 @@ void IniSettingsStore::WriteSetting(const QString &appName, const QString &secti
                                     const QString &text)
 {
     const QString path = fileFor(appName);
+    if (path.isEmpty()) {
+        report(notSaved(QStringLiteral("aucun dossier personnel"), key, path));
+        return;
+    }
     const SettingsFile before = SettingsFile::read(path);
     if (before.state == SettingsFile::State::Refused) {
         report(notSaved(before.why, key, path));

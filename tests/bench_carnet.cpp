@@ -3,8 +3,12 @@
 
 // What recording an answer costs the game: each answer is written, in a
 // transaction of its own, while the child waits for the next question.
-// usage: bench_carnet [FOLDER [ANSWERS]] (a temporary folder on /tmp by default)
+// usage: bench_carnet [FOLDER [ANSWERS [plein]]] (a temporary folder on /tmp by default)
+// With plein, the folder's file system is filled first (give it a small
+// tmpfs), and ANSWERS answers are then judged while the disk is full:
+//   unshare -Urm sh -c 'mount -t tmpfs -o size=64k x /mnt && bench_carnet /mnt 10000 plein'
 
+#include "carnet/carnet_reader.h"
 #include "carnet/sql_carnet.h"
 
 #include <QCoreApplication>
@@ -16,8 +20,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -36,7 +45,7 @@ void print(const char *what, const std::vector<double> &ms)
 
 std::vector<double> ends;
 
-std::vector<double> record(SqlCarnet &carnet, int answers)
+std::vector<double> record(SqlCarnet &carnet, int answers, int pauseMs = 0)
 {
     const Carnet::Game game{.goal = 50, .tableMin = 0, .tableMax = 10, .avoid = false};
     std::vector<double> ms;
@@ -58,6 +67,8 @@ std::vector<double> record(SqlCarnet &carnet, int answers)
                              .durationMs = 1000 + i % 2000,
                              .speed = QStringLiteral("Lent")});
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (pauseMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
     return ms;
 }
@@ -70,34 +81,73 @@ int main(int argc, char *argv[])
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     const int answers = argc > 2 ? atoi(argv[2]) : 5000;
+    const bool full = argc > 3 && qstrcmp(argv[3], "plein") == 0;
     const QString file = QDir(folder).filePath(QStringLiteral("bench-carnet.sqlite"));
     QFile::remove(file);
     std::printf("carnet %s\n", qPrintable(file));
-    {
+    if (!full) {
         SqlCarnet carnet(file);
         QElapsedTimer timer;
         timer.start();
         carnet.gameStarted({.goal = 50, .tableMin = 0, .tableMax = 10, .avoid = false});
         std::printf("%-48s %.3f ms\n", "first game (driver loaded, file created)", double(timer.nsecsElapsed()) / 1e6);
         print("an answer recorded", record(carnet, answers));
-        // A teacher's class view reading the file meanwhile: no lock of its own in WAL.
+        // A teacher's class view reading the file meanwhile, as often as it can,
+        // while answers come a hundred times as fast as a child's.
         {
-            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
-            reader.setDatabaseName(file);
-            reader.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            reader.open();
-            QSqlQuery query(reader);
-            query.exec(QStringLiteral("BEGIN"));
-            query.exec(QStringLiteral("SELECT count(*) FROM reponse"));
-            query.next();
-            print("an answer recorded while a reader reads", record(carnet, answers / 5));
-            query.exec(QStringLiteral("COMMIT"));
+            std::atomic<bool> reading{true};
+            std::atomic<int> reads{0}, failed{0};
+            std::thread teacher([&] {
+                while (reading) {
+                    const CarnetContents read = CarnetReader::forEachAnswer(file, [](const CarnetAnswer &) {});
+                    ++(read.ok() ? reads : failed);
+                }
+            });
+            print("an answer recorded while a reader reads", record(carnet, answers / 5, 20));
+            reading = false;
+            teacher.join();
+            std::printf("%-48s %d, %d failed\n", "reads meanwhile", reads.load(), failed.load());
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+        carnet.close();
+        print("a game ended", ends);
+        std::printf("file size %.1f KiB\n", double(QFileInfo(file).size()) / 1024);
+    }
+
+    // plein: the folder's file system (a small tmpfs) fills up, and ANSWERS
+    // more are judged while nothing more can be written.
+    if (full) {
+        SqlCarnet carnet(file);
+        const Carnet::Game game{.goal = 50, .tableMin = 0, .tableMax = 10, .avoid = false};
+        carnet.gameStarted(game);
+        auto judge = [&](int i) {
+            carnet.answerJudged(
+                game,
+                {.first = 3, .second = 4, .cell = 12, .right = true, .durationMs = i, .speed = QStringLiteral("Lent")});
+        };
+        int written = 0;
+        while (carnet.pending() == 0 && written < 10000000)
+            judge(++written);
+        std::printf("%-48s %d\n", "answers written before the disk was full", written - 1);
+        std::vector<double> ms;
+        QElapsedTimer timer;
+        for (int i = 0; i < answers; ++i) {
+            timer.start();
+            judge(written + i);
+            ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const size_t tenth = std::max<size_t>(1, ms.size() / 10);
+        print("disk full, an answer among the first tenth", {ms.begin(), ms.begin() + qsizetype(tenth)});
+        print("disk full, an answer among the last tenth", {ms.end() - qsizetype(tenth), ms.end()});
+        double total = 0;
+        for (double one : ms)
+            total += one;
+        std::printf("%-48s %.1f ms, %d kept at the end\n", "disk full, all of them", total, carnet.pending());
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%-48s %.1f MB\n", "peak memory (max RSS)", double(usage.ru_maxrss) / 1024);
         carnet.close();
     }
-    print("a game ended (its answers copied into the file)", ends);
-    std::printf("file size %.1f KiB\n", double(QFileInfo(file).size()) / 1024);
     QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,7 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <linux/capability.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -146,6 +150,45 @@ private:
     bool m_dropped = false;
 };
 
+// The journal the file is kept with, as its header and the files beside it
+// tell: "wal", or "rollback" and what is left of the journal between commits.
+QString journalOf(const QString &file)
+{
+    QFile f(file);
+    const QByteArray header = f.open(QIODevice::ReadOnly) ? f.read(20) : QByteArray();
+    if (header.size() < 20)
+        return "no header";
+    if (header[18] == 2)
+        return "wal";
+    const QFileInfo journal(file + "-journal");
+    return journal.exists() ? (journal.size() == 0 ? "rollback, emptied" : "rollback, a journal left")
+                            : "rollback, removed";
+}
+
+// The carnet's own connection, as the program opened it.
+QSqlDatabase carnetConnection()
+{
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (name.startsWith("carnet-"))
+            return QSqlDatabase::database(name, false);
+    return {};
+}
+
+// The statements an SQLite connection runs, BEGINs apart.
+struct Statements
+{
+    int run = 0;
+    int begun = 0;
+    static int count(unsigned, void *context, void *, void *sql)
+    {
+        auto *self = static_cast<Statements *>(context);
+        ++self->run;
+        if (qstrncmp(static_cast<const char *>(sql), "BEGIN", 5) == 0)
+            ++self->begun;
+        return 0;
+    }
+};
+
 } // namespace
 
 class TestCarnet : public QObject
@@ -181,7 +224,7 @@ private slots:
             carnet.gameEnded(Carnet::Outcome::Won);
             // Written as it happens, not when the carnet is closed.
             QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"3"});
-            QCOMPARE(rowsOf(file, "PRAGMA journal_mode"), QStringList{"wal"});
+            QCOMPARE(journalOf(file), QString("rollback, emptied"));
         }
         QCOMPARE(rowsOf(file, "SELECT * FROM partie"),
                  QStringList{"1|2026-03-04T05:06:07.008Z|2026-03-04T05:06:10.243Z|gagnee|10|2|9|1"});
@@ -230,6 +273,30 @@ private slots:
         QCOMPARE(rowsOf(file, "SELECT id, partie, premier, reponse, vitesse FROM reponse ORDER BY id"),
                  (QStringList{"1|1|3|12|", "2|2|5|25|Rapide"}));
         QCOMPARE(rowsOf(file, "SELECT name FROM sqlite_master WHERE type = 'index'"), QStringList{"reponse_date"});
+    }
+
+    // A carnet an earlier version left in WAL is brought back to a rollback
+    // journal, whose readers make nothing beside it; while a copy of that
+    // version holds it open, the answers go in all the same, in WAL.
+    void anEarlierVersionsWalCarnet()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("carnet.sqlite");
+        SqlCarnet(file, clock()).answerJudged(Goal10, answer(2, 3, 6));
+        {
+            Connection earlier(file);
+            QVERIFY(earlier.exec("PRAGMA journal_mode=WAL"));
+            QCOMPARE(earlier.value("SELECT count(*) FROM reponse"), QString("1"));
+            QTest::failOnWarning(QRegularExpression("."));
+            SqlCarnet held(file, clock());
+            held.answerJudged(Goal10, answer(2, 4, 8));
+            QCOMPARE(held.pending(), 0);
+            QCOMPARE(journalOf(file), QString("wal"));
+        }
+        QVERIFY(!QFileInfo::exists(file + "-wal"));
+        SqlCarnet(file, clock()).answerJudged(Goal10, answer(2, 5, 10));
+        QCOMPARE(journalOf(file), QString("rollback, emptied"));
+        QCOMPARE(rowsOf(file, "SELECT reponse FROM reponse ORDER BY id"), (QStringList{"6", "8", "10"}));
     }
 
     // A migration that fails halfway leaves the file as it was.
@@ -375,7 +442,9 @@ private slots:
         QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"3"});
     }
 
-    // The disk full, on a small file system of its own in a mount namespace.
+    // The disk full for good, on a small file system of its own in a mount
+    // namespace, while 12 000 answers are judged: each costs the same few
+    // statements however many are kept, and at most 10 000 are kept.
     void diskFull()
     {
         if (QStandardPaths::findExecutable("unshare").isEmpty())
@@ -388,8 +457,13 @@ private slots:
                              + QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
         QTemporaryDir dir;
         QProcess writer;
-        const QString script = QStringLiteral(
-            "mount -t tmpfs -o size=64k carnet \"$1\" || exit 77; exec \"$2\" \"$1/carnet.sqlite\" 1000");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("CARNET_WRITER_TRACE", "1");
+        writer.setProcessEnvironment(environment);
+        constexpr int Answers = 12000;
+        const QString script =
+            QStringLiteral("mount -t tmpfs -o size=64k carnet \"$1\" || exit 77; exec \"$2\" \"$1/carnet.sqlite\" %1")
+                .arg(Answers);
         writer.start("unshare", {"-Urm", "sh", "-c", script, "sh", dir.path(), CARNET_WRITER});
         QVERIFY(writer.waitForFinished(60000));
         if (writer.exitCode() == 77)
@@ -397,10 +471,19 @@ private slots:
         const QStringList errors = QString::fromUtf8(writer.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
         const QStringList acks = QString::fromUtf8(writer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         // Every answer given back to the game: none waits for the disk.
-        QCOMPARE(acks.size(), 1000);
+        QCOMPARE(acks.size(), Answers);
+        int most = 0;
+        QString costliest;
+        for (const QString &ack : acks)
+            if (const int statements = ack.section(' ', 1).toInt(); statements > most) {
+                most = statements;
+                costliest = ack;
+            }
+        QVERIFY2(most <= 4, qPrintable("answer and statements: " + costliest));
         QCOMPARE(errors.filter("disque plein").size(), 1);
-        QCOMPARE(errors.filter(QRegularExpression("carnet : \\d+ enregistrement\\(s\\) non écrit\\(s\\)")).size(), 1);
-        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors.filter("plus de 10000 enregistrements gardés").size(), 1);
+        QCOMPARE(errors.filter(QRegularExpression("carnet : 10000 enregistrement\\(s\\) non écrit\\(s\\)")).size(), 1);
+        QCOMPARE(errors.size(), 3);
         QCOMPARE(writer.exitCode(), 1); // some were left unwritten
     }
 
@@ -448,48 +531,206 @@ private slots:
     {
         QTest::addColumn<QString>("dossier");
         QTest::addColumn<QString>("actif");
-        QTest::addColumn<QString>("file"); // "$DATA" is XDG_DATA_HOME
+        QTest::addColumn<QString>("dataHome"); // XDG_DATA_HOME: "$TMP" a folder of the test's, "-" unset
+        QTest::addColumn<QString>("home");     // HOME, the same way
+        QTest::addColumn<QString>("file");     // "$PW" the password database's home folder
         QTest::addColumn<bool>("enabled");
         QTest::newRow("default") << ""
                                  << ""
-                                 << "$DATA/chiffrelune/carnet.sqlite" << true;
+                                 << "$TMP"
+                                 << "/home/u"
+                                 << "$TMP/chiffrelune/carnet.sqlite" << true;
         QTest::newRow("class folder") << "/srv/classe/cm1/%u"
                                       << ""
+                                      << "$TMP"
+                                      << "/home/u"
                                       << "/srv/classe/cm1/" + loginName() + "/carnet.sqlite" << true;
         QTest::newRow("login twice, trailing slash")
             << "/srv/%u/%u/"
             << "1"
+            << "$TMP"
+            << "/home/u"
             << "/srv/" + loginName() + '/' + loginName() + "/carnet.sqlite" << true;
         QTest::newRow("off") << ""
                              << "0"
-                             << "$DATA/chiffrelune/carnet.sqlite" << false;
+                             << "$TMP"
+                             << "/home/u"
+                             << "$TMP/chiffrelune/carnet.sqlite" << false;
         QTest::newRow("off, with blanks") << "/srv/x"
                                           << " 0 "
+                                          << "$TMP"
+                                          << "/home/u"
                                           << "/srv/x/carnet.sqlite" << false;
+        // The XDG rules: a relative XDG_DATA_HOME is ignored, and without
+        // HOME the home folder is the password database's.
+        QTest::newRow("relative XDG_DATA_HOME ignored") << ""
+                                                        << ""
+                                                        << "donnees"
+                                                        << "/home/u"
+                                                        << "/home/u/.local/share/chiffrelune/carnet.sqlite" << true;
+        QTest::newRow("HOME unset") << ""
+                                    << ""
+                                    << "-"
+                                    << "-"
+                                    << "$PW/.local/share/chiffrelune/carnet.sqlite" << true;
+        QTest::newRow("relative HOME") << ""
+                                       << ""
+                                       << "-"
+                                       << "maison"
+                                       << "$PW/.local/share/chiffrelune/carnet.sqlite" << true;
+        // Never a carnet under the root folder.
+        QTest::newRow("HOME the root folder: none") << ""
+                                                    << ""
+                                                    << "-"
+                                                    << "/"
+                                                    << "" << false;
+        QTest::newRow("HOME the root folder, a class folder") << "/srv/%u"
+                                                              << ""
+                                                              << "-"
+                                                              << "/"
+                                                              << "/srv/" + loginName() + "/carnet.sqlite" << true;
     }
     void location()
     {
         QFETCH(QString, dossier);
         QFETCH(QString, actif);
+        QFETCH(QString, dataHome);
+        QFETCH(QString, home);
         QFETCH(QString, file);
         QFETCH(bool, enabled);
         QTemporaryDir data;
-        const std::optional<QByteArray> saved =
-            qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        const passwd *entry = getpwuid(geteuid());
+        QVERIFY(entry && entry->pw_dir);
+        const QString passwordHome = QDir::cleanPath(QFile::decodeName(entry->pw_dir));
+        if (file.startsWith("$PW") && passwordHome == "/")
+            QSKIP("this user's home is the root folder");
+        std::vector<std::pair<const char *, std::optional<QByteArray>>> saved;
+        for (const auto &[name, value] : {std::pair{"XDG_DATA_HOME", dataHome}, std::pair{"HOME", home}}) {
+            saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+            if (value == "-")
+                qunsetenv(name);
+            else
+                qputenv(name, QFile::encodeName(QString(value).replace("$TMP", data.path())));
+        }
         MemoryStore store;
         if (!dossier.isEmpty())
             store.values["chiffrelune/carnet/dossier"] = dossier;
         if (!actif.isEmpty())
             store.values["chiffrelune/carnet/actif"] = actif;
         const CarnetLocation location = CarnetLocation::from(store, "chiffrelune");
-        if (saved)
-            qputenv("XDG_DATA_HOME", *saved);
-        else
-            qunsetenv("XDG_DATA_HOME");
-        QCOMPARE(location.file, QString(file).replace("$DATA", data.path()));
+        for (const auto &[name, value] : saved)
+            value ? qputenv(name, *value) : qunsetenv(name);
+        QCOMPARE(location.file, file.replace("$TMP", data.path()).replace("$PW", passwordHome));
         QCOMPARE(location.enabled, enabled);
+        QCOMPARE(location.noHome, file.isEmpty());
         QVERIFY(!loginName().isEmpty());
+    }
+
+    // ---- the file removed or replaced during a game
+
+    void madeAgainAtItsPlace_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("rows"); // in the file at the carnet's place, at the end
+        QTest::newRow("folder removed") << "folder removed" << 10;
+        QTest::newRow("file renamed away") << "renamed" << 10;
+        QTest::newRow("file replaced by a copy") << "replaced" << 12;
+    }
+    void madeAgainAtItsPlace()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("classe/eleve");
+        const QString file = folder + "/carnet.sqlite";
+        SqlCarnet carnet(file, clock());
+        carnet.gameStarted(Goal10);
+        carnet.answerJudged(Goal10, answer(2, 3, 6, 10));
+        carnet.answerJudged(Goal10, answer(2, 4, 8, 10));
+        QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{"2"});
+        if (fault == "folder removed") {
+            QVERIFY(QDir(dir.filePath("classe")).removeRecursively());
+        } else if (fault == "renamed") {
+            QVERIFY(QFile::rename(file, file + ".ancien"));
+        } else {
+            QVERIFY(QFile::copy(file, file + ".copie"));
+            QCOMPARE(::rename(QFile::encodeName(file + ".copie").constData(), QFile::encodeName(file).constData()), 0);
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^carnet disparu ou remplacé pendant le jeu, un nouveau est commencé à "
+                                                "sa place \\(.*classe/eleve/carnet\\.sqlite\\)$"));
+        QTest::failOnWarning(QRegularExpression("."));
+        for (int i = 0; i < 10; ++i)
+            carnet.answerJudged(Goal10, answer(3, i, 3 * i, 1000 + i));
+        QCOMPARE(carnet.pending(), 0);
+        carnet.gameEnded(Carnet::Outcome::Won);
+        QCOMPARE(rowsOf(file, "SELECT count(*) FROM reponse"), QStringList{QString::number(rows)});
+        // The ten in one game of the settings played, ended as it ended.
+        QCOMPARE(rowsOf(file,
+                        "SELECT count(*), min(duree_ms), max(duree_ms), p.issue, p.objectif FROM reponse r"
+                        " JOIN partie p ON p.id = r.partie WHERE r.duree_ms >= 1000 GROUP BY p.id"),
+                 QStringList{"10|1000|1009|gagnee|10"});
+        if (fault == "renamed")
+            QCOMPARE(rowsOf(file + ".ancien", "SELECT count(*) FROM reponse"), QStringList{"2"});
+    }
+
+    // The disk full for good (the file may not grow) while 10 500 answers are
+    // judged: each costs the same few statements, at most 10 000 are kept,
+    // the oldest dropped with one line, and once the file may grow again the
+    // next answer writes them all in one transaction.
+    void aLongFailure()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("carnet.sqlite");
+        SqlCarnet carnet(file, clock());
+        carnet.gameStarted(Goal10);
+        carnet.answerJudged(Goal10, answer(2, 3, 6, 1));
+        QSqlDatabase db = carnetConnection();
+        QVERIFY(db.isValid());
+        sqlite3 *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+        Statements statements;
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &Statements::count, &statements);
+        QSqlQuery limit(db);
+        QVERIFY(limit.exec("PRAGMA page_count") && limit.next());
+        QVERIFY(limit.exec(QString("PRAGMA max_page_count = %1").arg(limit.value(0).toInt())));
+        limit.finish();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^carnet non enregistré, disque plein"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^carnet : plus de 10000 enregistrements gardés sans pouvoir les écrire, "
+                               "les plus anciens sont abandonnés"));
+        QTest::failOnWarning(QRegularExpression("."));
+        constexpr int Answers = 10500;
+        int most = 0, at = 0;
+        for (int i = 2; i <= Answers; ++i) {
+            statements.run = 0;
+            carnet.answerJudged(Goal10, answer(i % 10, 3, 3 * (i % 10), i));
+            if (statements.run > most) {
+                most = statements.run;
+                at = i;
+            }
+        }
+        QVERIFY2(most <= 4, qPrintable(QString("%1 statements for answer %2").arg(most).arg(at)));
+        QCOMPARE(carnet.pending(), SqlCarnet::KeptAtMost);
+        const int before = rowsOf(file, "SELECT count(*) FROM reponse").value(0).toInt();
+        QVERIFY(before >= 1 && before < Answers - SqlCarnet::KeptAtMost);
+
+        QVERIFY(QSqlQuery(db).exec("PRAGMA max_page_count = 1073741823"));
+        statements.run = statements.begun = 0;
+        carnet.answerJudged(Goal10, answer(7, 7, 49, Answers + 1));
+        QCOMPARE(carnet.pending(), 0);
+        QCOMPARE(statements.begun, 2); // the oldest alone, then all the others together
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        // The newest 10 000, the last answer among them, each once.
+        QCOMPARE(rowsOf(file,
+                        "SELECT count(*), count(DISTINCT duree_ms), min(duree_ms), max(duree_ms) FROM reponse"
+                        " WHERE duree_ms > "
+                            + QString::number(before)),
+                 QStringList{QString("%1|%1|%2|%3")
+                                 .arg(SqlCarnet::KeptAtMost)
+                                 .arg(Answers + 2 - SqlCarnet::KeptAtMost)
+                                 .arg(Answers + 1)});
     }
 
     // ---- the real window

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
@@ -707,6 +708,43 @@ private slots:
         IniSettingsStore store;
         QCOMPARE(store.fileFor("jeu"), QString("/home/u/conf/jeu.ini"));
         QCOMPARE(store.systemFilesFor("jeu"), files);
+    }
+
+    // The XDG rules: a relative XDG_CONFIG_HOME is ignored, the home folder
+    // comes from the password database without HOME, and the root folder is
+    // no one's home ("-" unsets).
+    void userFileFromTheEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QString>("file"); // "$PW" is the password database's home folder
+        QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/home/u/conf") << QByteArray("/home/u")
+                                         << "/home/u/conf/jeu.ini";
+        QTest::newRow("relative XDG_CONFIG_HOME ignored")
+            << QByteArray("conf") << QByteArray("/home/u") << "/home/u/.config/jeu.ini";
+        QTest::newRow("HOME unset") << QByteArray("-") << QByteArray("-") << "$PW/.config/jeu.ini";
+        QTest::newRow("relative HOME") << QByteArray("-") << QByteArray("maison") << "$PW/.config/jeu.ini";
+        QTest::newRow("HOME the root folder: no file") << QByteArray("") << QByteArray("/") << "";
+    }
+    void userFileFromTheEnvironment()
+    {
+        QFETCH(QByteArray, configHome);
+        QFETCH(QByteArray, home);
+        QFETCH(QString, file);
+        EnvironmentGuard environment;
+        environment.set("XDG_CONFIG_HOME", configHome == "-" ? QByteArray() : configHome);
+        environment.set("HOME", home == "-" ? QByteArray() : home);
+        const passwd *entry = getpwuid(geteuid());
+        QVERIFY(entry && entry->pw_dir);
+        if (file.startsWith("$PW") && QDir::cleanPath(entry->pw_dir) == "/")
+            QSKIP("this user's home is the root folder");
+        IniSettingsStore store;
+        QCOMPARE(store.fileFor("jeu"), file.replace("$PW", QDir::cleanPath(entry->pw_dir)));
+        if (file.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^réglage non enregistré, aucun dossier personnel : \"limite\""));
+            store.WriteSetting("jeu", "data", "limite", "4");
+        }
     }
 
     void administratorsFileReadThroughTheEnvironment()
