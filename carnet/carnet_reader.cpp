@@ -399,7 +399,8 @@ QString notACarnet(const QString &path, Identity &identity)
     ::close(fd);
     if (!regular)
         return QStringLiteral("ce n'est pas un fichier ordinaire");
-    if (got != ssize_t(sizeof head) || std::memcmp(head, "SQLite format 3", sizeof head) != 0)
+    // Empty, it is a first game making it: the reader waits for its tables.
+    if (got != 0 && (got != ssize_t(sizeof head) || std::memcmp(head, "SQLite format 3", sizeof head) != 0))
         return QStringLiteral("ce n'est pas un fichier SQLite");
     identity = {status.st_dev, status.st_ino};
     return {};
