@@ -63,6 +63,8 @@ void Form1::Wait(double Pause)
     // Steady time: a correction lasts its seconds whatever the time of day does.
     Clock &clock = *m_services.clock;
     const double start = clock.monotonicSeconds();
-    while (clock.monotonicSeconds() - start < Pause)
+    while (clock.monotonicSeconds() - start < Pause) {
+        StaleInput::serveAccessibility();
         clock.sleep(10);
+    }
 }

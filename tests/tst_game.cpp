@@ -8,6 +8,10 @@
 #include "fakes.h"
 #include "mouse.h"
 
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusServer>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -602,6 +606,39 @@ private slots:
         QCOMPARE(jumped, jumpAt >= 0);
         const double lasted = game.clock.monotonic - 777;
         QVERIFY2(lasted >= 3 - 1e-9 && lasted < 3 + stepMs / 1000.0, qPrintable(QString::number(lasted, 'f', 3)));
+    }
+
+    // A screen reader's questions, which reach the accessibility bridge as
+    // events posted to it, are answered during the pause; nothing else is.
+    void thePauseServesTheAccessibilityBridgeAlone()
+    {
+        QDBusServer server(QStringLiteral("unix:tmpdir=") + QDir::tempPath());
+        QVERIFY2(server.isConnected(), qPrintable(server.lastError().message()));
+        QDBusConnection bus = QDBusConnection::connectToPeer(server.address(), QStringLiteral("a11y"));
+        QVERIFY(bus.isConnected());
+        QObject bridge, cache, part, other;
+        part.setParent(&bridge);
+        QVERIFY(bus.registerObject(QStringLiteral("/org/a11y/atspi/accessible"), &bridge));
+        QVERIFY(bus.registerObject(QStringLiteral("/org/a11y/atspi/cache"), &cache));
+        GameFixture game;
+        QStringList served;
+        for (QObject *to : {&bridge, &cache, &part, &other})
+            QMetaObject::invokeMethod(
+                to, [&served, &other, to] { served << (to == &other ? "other" : "bridge"); }, Qt::QueuedConnection);
+        QStringList beforeSleeping;
+        game.clock.afterSleep = [&] {
+            if (game.clock.sleeps == 1)
+                beforeSleeping = served;
+        };
+        const double start = game.clock.monotonic;
+        game->Wait(3);
+        QCOMPARE(beforeSleeping, QStringList({"bridge", "bridge", "bridge"})); // before the first 10 ms
+        QCOMPARE(served, QStringList({"bridge", "bridge", "bridge"}));
+        const double lasted = game.clock.monotonic - start; // the same steps of 10 ms
+        QVERIFY2(lasted >= 3 - 1e-9 && lasted < 3.01, qPrintable(QString::number(lasted, 'f', 3)));
+        QCoreApplication::processEvents();
+        QCOMPARE(served.size(), 4); // the rest after the pause
+        QDBusConnection::disconnectFromPeer(QStringLiteral("a11y"));
     }
 
     // ---- score, win and loss

@@ -336,14 +336,17 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
         QAccessibleEvent renamed(f.FraR->widget(), QAccessible::NameChanged);
         QAccessible::updateAccessibility(&renamed);
         // A bad answer was just counted: the frame shows its correction, said
-        // after the words the frame was designed with, and with the score
-        // once the pause is over (nothing reaches a screen reader during it).
+        // now, after the words the frame was designed with, while it is shown;
+        // the score and the next question follow once the pause is over.
         const bool correction = f.MR.value() > m_lastMR;
         m_correcting = correction;
         if (correction) {
             const bool timeOut = f.Label6->Width() > f.Frame2->Width();
-            m_verdicts << (timeOut ? QStringLiteral("Temps écoulé ! ") : QString())
-                    + QStringLiteral("C'est pas ça !!! ") + spoken(f.Label7->Caption());
+            const QString verdict = (timeOut ? QStringLiteral("Temps écoulé ! ") : QString())
+                + QStringLiteral("C'est pas ça !!! ") + spoken(f.Label7->Caption());
+            m_verdicts << verdict;
+            m_verdictsTold = m_verdicts.size();
+            notify(verdict.trimmed() + u'.');
         } else {
             m_verdicts << spoken(f.Label7->Caption());
             if (f.FrPoke->Visible())
@@ -392,6 +395,7 @@ void ScreenReaderView::announce()
     QStringList said;
     for (const QString &verdict : std::exchange(m_verdicts, {}))
         said << verdict.trimmed();
+    const qsizetype told = std::exchange(m_verdictsTold, 0);
     const int br = f.BR.value(), mr = f.MR.value();
     if (said.isEmpty() && br > m_lastBR && mr == m_lastMR)
         said << rightAnswer();
@@ -419,8 +423,11 @@ void ScreenReaderView::announce()
         focusBox->setAccessibleName(phrase);
         f.setAccessibleDescription(phrase);
     }
-    if (!said.isEmpty() && !focusArrived)
-        notify(said.join(u' ') + (newQuestion && !phrase.isEmpty() ? QStringLiteral(" ") + phrase + u'.' : QString()));
+    // What the correction said while it was shown is not said again.
+    const QStringList untold = said.mid(std::min(told, said.size()));
+    if (!untold.isEmpty() && !focusArrived)
+        notify(untold.join(u' ')
+               + (newQuestion && !phrase.isEmpty() ? QStringLiteral(" ") + phrase + u'.' : QString()));
 }
 
 void ScreenReaderView::notify(const QString &text) { notify(m_announcer, text); }

@@ -87,6 +87,7 @@ private:
 
     Form1 &m_form;
     QStringList m_verdicts;
+    qsizetype m_verdictsTold = 0; // the first ones, said while the correction was shown
     bool m_announcing = false;
     QString m_lastScore;
     int m_lastBR = 0, m_lastMR = 0;
