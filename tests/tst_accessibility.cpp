@@ -81,6 +81,11 @@ struct Notices : QObject
 {
     QStringList heard;
     explicit Notices(QWidget *announcer) { announcer->installEventFilter(this); }
+    explicit Notices(const std::vector<QWidget *> &announcers)
+    {
+        for (QWidget *announcer : announcers)
+            announcer->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show)
@@ -99,8 +104,14 @@ private slots:
     {
         Heard game;
         Form1 &f = *game.form;
+        // Before a game the question lies under the panel: none is told.
+        QCOMPARE(of(f.dummy)->text(QAccessible::Name), QString("Réponse"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Description), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Name), QString("Chiffrelune"));
+        f.Fraconf->setVisible(false); // as the first tick does
         const QString before = of(f.dummy)->text(QAccessible::Name);
-        QVERIFY(!before.isEmpty());
+        QCOMPARE(before, game.layers->screenReader().questionPhrase());
+        QCOMPARE(game.layers->screenReader().announcement(), before);
         pose(f, 7, 6);
         // Told once the question stays, not box by box ("7 fois" the old second factor).
         QCOMPARE(of(f.dummy)->text(QAccessible::Name), before);
@@ -389,10 +400,19 @@ private slots:
         startPlayingOwnTicks(f);
         pose(f, 8, 6);
         f.dummy->SetFocus();
-        Notices notices(game.layers->screenReader().cellAnnouncer());
+        Notices notices(game.layers->screenReader().cellAnnouncers());
+        // Each digit once as it is typed, then the number once the typing stops.
         QTest::keyClicks(f.dummy->widget(), "48");
+        QCOMPARE(notices.heard, QStringList({"4", "8"}));
+        QTRY_COMPARE(notices.heard, QStringList({"4", "8", "48"}));
         QTest::keyClick(f.dummy->widget(), Qt::Key_Down);
-        QCOMPARE(notices.heard, QStringList({"4", "48", "58"}));
+        QCOMPARE(notices.heard, QStringList({"4", "8", "48", "58"}));
+        // Each said by a notification of its own, which a screen reader may read late.
+        QStringList names;
+        for (QWidget *announcer : game.layers->screenReader().cellAnnouncers())
+            names << QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name);
+        names.sort();
+        QCOMPARE(names, QStringList({"48", "58", "8"}));
         QVERIFY(of(&f.R(58))->state().selected);
         QVERIFY(!of(&f.R(48))->state().selected);
         QVERIFY(of(&f.R(48))->state().selectable);

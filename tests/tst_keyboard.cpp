@@ -186,24 +186,25 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::newRow("typed answer") << "qwerty"
                                       << "playing"
-                                      << "4 2 Enter" << 42 << 1 << 0 << "";
+                                      << "4 2 Enter" << -1 << 1 << 0 << "";
         QTest::newRow("time-out between digits") << "qwerty"
                                                  << "playing"
-                                                 << "3x4 2 timeout 6x7 4 2 Enter" << 42 << 1 << 1 << "";
+                                                 << "3x4 2 timeout 6x7 4 2 Enter" << -1 << 1 << 1 << "";
         QTest::newRow("a digit typed for the old question lights nothing")
             << "qwerty"
             << "playing"
             << "3x4 2 timeout 6x7 Enter" << -1 << 0 << 1 << "";
         QTest::newRow("double Enter") << "qwerty"
                                       << "playing"
-                                      << "4 2 Enter Enter" << 42 << 1 << 0 << "";
-        QTest::newRow("Enter after an arrow, then again") << "qwerty"
-                                                          << "playing"
-                                                          << "4 1 Right Enter Enter" << 42 << 1 << 0 << "";
+                                      << "4 2 Enter Enter" << -1 << 1 << 0 << "said=Tape ta réponse";
+        QTest::newRow("Enter after an arrow, then again")
+            << "qwerty"
+            << "playing"
+            << "4 1 Right Enter Enter" << -1 << 1 << 0 << "said=Tape ta réponse";
         QTest::newRow("Enter held, fast repeat")
             << "qwerty"
             << "playing"
-            << "4 2 Enter↓ repeat repeat repeat repeat Enter↑" << 42 << 1 << 0 << "";
+            << "4 2 Enter↓ repeat repeat repeat repeat Enter↑" << -1 << 1 << 0 << "";
         QTest::newRow("Enter held while the next number is typed")
             << "qwerty"
             << "playing"
@@ -211,50 +212,73 @@ private slots:
         QTest::newRow("Enter released, then pressed again")
             << "qwerty"
             << "playing"
-            << "4 2 Enter↓ repeat Enter↑ 7x6 4 2 Enter" << 42 << 2 << 0 << "";
+            << "4 2 Enter↓ repeat Enter↑ 7x6 4 2 Enter" << -1 << 2 << 0 << "";
         QTest::newRow("AZERTY unshifted row") << "azerty"
                                               << "playing"
-                                              << "4 2 Enter" << 42 << 1 << 0 << "";
+                                              << "4 2 Enter" << -1 << 1 << 0 << "";
         QTest::newRow("AZERTY unshifted row, a wrong answer") << "azerty"
                                                               << "playing"
-                                                              << "1 0 9 Enter" << 109 << 0 << 1 << "";
+                                                              << "1 0 9 Enter" << -1 << 0 << 1 << "";
         QTest::newRow("keypad, NumLock on") << "qwerty"
                                             << "playing"
-                                            << "KP4 KP2 Enter" << 42 << 1 << 0 << "";
+                                            << "KP4 KP2 Enter" << -1 << 1 << 0 << "";
         QTest::newRow("keypad arrows, NumLock off") << "qwerty"
                                                     << "playing"
-                                                    << "KPDown KPRight Enter" << 11 << 0 << 1 << "";
+                                                    << "KPDown KPRight Enter" << -1 << 0 << 1 << "";
         QTest::newRow("keypad arrows after a digit do nothing") << "qwerty"
                                                                 << "playing"
-                                                                << "4 KPDown 2 Enter" << 42 << 1 << 0 << "";
+                                                                << "4 KPDown 2 Enter" << -1 << 1 << 0 << "";
         QTest::newRow("Enter on the reward") << "qwerty"
                                              << "oneToWin"
-                                             << "4 2 Enter Enter" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+                                             << "4 2 Enter Enter" << -1 << 0 << 0 << "noreward;focus=Command4;stopped";
         QTest::newRow("Escape on the reward") << "azerty"
                                               << "oneToWin"
-                                              << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+                                              << "4 2 Enter Esc" << -1 << 0 << 0 << "noreward;focus=Command4;stopped";
         QTest::newRow("Space on the reward, not on what it covers")
             << "qwerty"
             << "oneToWin"
-            << "4 2 Enter focus=Command4 Space" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+            << "4 2 Enter focus=Command4 Space" << -1 << 0 << 0 << "noreward;focus=Command4;stopped";
         QTest::newRow("after the reward, Enter plays again")
             << "qwerty"
             << "oneToWin"
-            << "4 2 Enter Enter Enter" << 42 << 0 << 0 << "noreward;started";
+            << "4 2 Enter Enter Enter" << -1 << 0 << 0 << "noreward;started;score=";
         QTest::newRow("under no stress the reward leaves Commencer")
             << "qwerty"
             << "noStressToWin"
-            << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command2;stopped";
+            << "4 2 Enter Esc" << -1 << 0 << 0 << "noreward;focus=Command2;stopped";
         QTest::newRow("Enter on Commencer") << "qwerty"
                                             << "stopped"
-                                            << "focus=Command2 Enter" << -1 << 0 << 0 << "started;focus=Command2";
-        QTest::newRow("Enter on Arreter stops") << "qwerty"
-                                                << "playing"
-                                                << "focus=Command2 Enter" << -1 << 0 << 0 << "stopped";
+                                            << "focus=Command2 Enter" << -1 << 0 << 0 << "started;focus=dummy";
+        QTest::newRow("a bare Enter on Arreter does not stop the game")
+            << "qwerty"
+            << "playing"
+            << "focus=Command2 Enter" << -1 << 0 << 0 << "started;said=Tape ta réponse";
+        QTest::newRow("a bare Enter during a game is told to type")
+            << "qwerty"
+            << "playing"
+            << "Enter" << -1 << 0 << 0 << "started;focus=dummy;said=Tape ta réponse";
+        QTest::newRow("Space on Commencer starts where answers are typed")
+            << "qwerty"
+            << "stopped"
+            << "focus=Command2 Space" << -1 << 0 << 0 << "started;focus=dummy";
+        QTest::newRow("after Space on Commencer a bare Enter does not stop")
+            << "azerty"
+            << "stopped"
+            << "focus=Command2 Space Enter" << -1 << 0 << 0 << "started;focus=dummy;said=Tape ta réponse";
+        QTest::newRow("Space on Arreter still stops") << "qwerty"
+                                                      << "playing"
+                                                      << "focus=Command2 Space" << -1 << 0 << 0 << "stopped";
+        QTest::newRow("the next question starts with no cell lit, the arrows from the first")
+            << "qwerty"
+            << "playing"
+            << "5 5 Enter 7x6 Right" << 1 << 0 << 1 << "";
+        QTest::newRow("a time-out leaves no cell lit") << "qwerty"
+                                                       << "playing"
+                                                       << "Down Down timeout" << -1 << 0 << 1 << "";
         QTest::newRow("an armed answer on Arreter is answered")
             << "qwerty"
             << "playing"
-            << "focus=Command2 4 2 Enter" << 42 << 1 << 0 << "started";
+            << "focus=Command2 4 2 Enter" << -1 << 1 << 0 << "started";
         QTest::newRow("Enter on Aide opens the help")
             << "qwerty"
             << "stopped"
@@ -289,8 +313,13 @@ private slots:
             if (start.endsWith("ToWin"))
                 f.BR = f.MAX.value() - 1;
         }
-        const std::map<QString, Control *> named = {
-            {"Command2", f.Command2}, {"Command3", f.Command3}, {"Command4", f.Command4}, {"Command5", f.Command5}};
+        const std::map<QString, Control *> named = {{"Command2", f.Command2},
+                                                    {"Command3", f.Command3},
+                                                    {"Command4", f.Command4},
+                                                    {"Command5", f.Command5},
+                                                    {"dummy", f.dummy}};
+        QStringList said;
+        QObject::connect(&game.layers->keyboard(), &KeyboardPlay::told, &f, [&said](const QString &t) { said << t; });
         for (const QString &k : keys.split(' ')) {
             bool isDigit = false;
             const int digit = k.toInt(&isDigit);
@@ -352,6 +381,10 @@ private slots:
                 QVERIFY(f.FRAAP->Visible());
             else if (fact == "nohelp")
                 QVERIFY(!f.FRAAP->Visible());
+            else if (fact.startsWith("said="))
+                QCOMPARE(said, fact.mid(5).isEmpty() ? QStringList() : QStringList{fact.mid(5)});
+            else if (fact.startsWith("score="))
+                QCOMPARE(f.Label1->Caption(), fact.mid(6));
             else if (fact.startsWith("focus="))
                 QCOMPARE(QApplication::focusWidget(), named.at(fact.mid(6))->widget());
             else
@@ -458,7 +491,7 @@ private slots:
         QCOMPARE(f.isLocked(), byMouse->isLocked());
         QCOMPARE(byKeys.clock.now, byMouse.clock.now); // the same pause
         QCOMPARE(f.focusWidget(), playing ? f.dummy->widget() : f.Command2->widget());
-        QCOMPARE(highlighted(f), int(cell)); // the highlight stays, as under the pointer
+        QCOMPARE(highlighted(f), -1); // lit by the keys, it is put out for the next question
         QVERIFY(byKeys.layers->keyboard().typed().isEmpty());
     }
 
@@ -485,11 +518,11 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        // "Commencer" has the focus, not "Quitter" before it in the order, which Enter would press;
+        // "Commencer" has the focus, not "Quitter", which Enter would press;
         // Shift+Tab and Tab go round it, and Space starts the game.
         QCOMPARE(QApplication::focusWidget(), f.Command2->widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), f.Command1->widget());
+        QCOMPARE(QApplication::focusWidget(), f.Check1->widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.Command2->widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -653,9 +686,9 @@ private slots:
         f.Command3->widget()->setFocus();
         QTest::keyClick(f.Command3->widget(), Qt::Key_Space);
         QVERIFY(f.FRAAP->Visible());
-        // In the panel's own keyboard order: the copy of Commencer, the web address, the mail.
-        f.Command6->widget()->setFocus();
-        QTest::keyClick(f.Command6->widget(), Qt::Key_Tab);
+        // In the panel's own keyboard order: Fermer, the web address, the mail.
+        QCOMPARE(QApplication::focusWidget(), f.Command5->widget());
+        QTest::keyClick(f.Command5->widget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.Label15->widget());
         QTest::keyClick(f.Label15->widget(), Qt::Key_Space);
         QTest::keyClick(f.Label15->widget(), Qt::Key_Tab);
@@ -669,9 +702,13 @@ private slots:
         QCOMPARE(highlighted(f), -1);
         QCOMPARE(f.BR.value() + f.MR.value(), 0);
         QVERIFY(!f.Timer1->Enabled());
-        // The panel's check boxes toggle with Space.
-        f.Check3->widget()->setFocus();
-        QTest::keyClick(f.Check3->widget(), Qt::Key_Space);
+        // The example's copies of the controls are no stops: Tab goes round to Fermer.
+        QTest::keyClick(f.Label13->widget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.Command5->widget());
+        for (Control *example : std::initializer_list<Control *>{f.Command6, f.Text5, f.Text6, f.Check3, f.Check4})
+            QCOMPARE(example->widget()->focusPolicy(), Qt::NoFocus);
+        // As before for the mouse: a click still ticks a copy.
+        mouse::click(*f.Check3);
         QCOMPARE(f.Check3->Value(), 0);
     }
 
