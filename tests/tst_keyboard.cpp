@@ -16,6 +16,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
 
 #include <utility>
 
@@ -710,6 +714,204 @@ private slots:
         // As before for the mouse: a click still ticks a copy.
         mouse::click(*f.Check3);
         QCOMPARE(f.Check3->Value(), 0);
+    }
+
+    // The number boxes take the top row's digits on AZERTY without Shift, as
+    // the grid does, and the keypad's; other text stays theirs, and a table
+    // that is then no number is told on standard error.
+    void numberBoxesTakeTheTopRowAsDigits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("keys"); // digits of the top row, KP<digit>, S<digit> with Shift, or letters
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // the setting written, if any
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("et: on AZERTY") << "Text3"
+                                       << "azerty"
+                                       << "1 0"
+                                       << "10"
+                                       << "limite=10"
+                                       << "";
+        QTest::newRow("et: on AZERTY, clamped as typed") << "Text3"
+                                                         << "azerty"
+                                                         << "1 9"
+                                                         << "11"
+                                                         << "limite=11"
+                                                         << "";
+        QTest::newRow("Entre on AZERTY") << "Text4"
+                                         << "azerty"
+                                         << "4"
+                                         << "4"
+                                         << "limiteb=4"
+                                         << "";
+        QTest::newRow("Entre on the keypad") << "Text4"
+                                             << "azerty"
+                                             << "KP3"
+                                             << "3"
+                                             << "limiteb=3"
+                                             << "";
+        QTest::newRow("AZERTY with Shift gives its digit") << "Text4"
+                                                           << "azerty"
+                                                           << "S5"
+                                                           << "5"
+                                                           << "limiteb=5"
+                                                           << "";
+        QTest::newRow("et: on QWERTY") << "Text3"
+                                       << "qwerty"
+                                       << "7"
+                                       << "7"
+                                       << "limite=7"
+                                       << "";
+        QTest::newRow("a question box on AZERTY") << "Text1"
+                                                  << "azerty"
+                                                  << "1 4"
+                                                  << "14"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("letters stay letters, told") << "Text3"
+                                                    << "qwerty"
+                                                    << "x"
+                                                    << "x"
+                                                    << "limite=0"
+                                                    << "réglage douteux, pas un nombre entier de 0 à 11 : [data] "
+                                                       "limite=x (saisi dans « et: », pris comme 0)";
+    }
+    void numberBoxesTakeTheTopRowAsDigits()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, layout);
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        QFETCH(QString, warning);
+        KeyedGame game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const std::map<QString, TextBox *> boxes = {{"Text1", f.Text1}, {"Text3", f.Text3}, {"Text4", f.Text4}};
+        auto *edit = static_cast<QLineEdit *>(boxes.at(box)->widget());
+        edit->setFocus();
+        edit->clear();
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        else
+            QTest::failOnWarning(QRegularExpression("réglage douteux"));
+        for (const QString &k : keys.split(' ')) {
+            if (k.startsWith("KP")) {
+                const int d = k.mid(2).toInt();
+                game.click(Qt::Key(Qt::Key_0 + d), Qt::KeypadModifier, k.mid(2), 89);
+            } else if (k.startsWith('S')) {
+                const int d = k.mid(1).toInt();
+                game.click(Qt::Key(Qt::Key_0 + d), Qt::ShiftModifier, k.mid(1), quint32(d == 0 ? 19 : 9 + d));
+            } else if (k.front().isDigit()) {
+                const int d = k.toInt();
+                const quint32 code = d == 0 ? 19 : 9 + d;
+                if (layout == "azerty")
+                    game.click(Azerty[d].key, {}, QString::fromUtf8(Azerty[d].text), code);
+                else
+                    game.click(Qt::Key(Qt::Key_0 + d), {}, k, code);
+            } else {
+                game.click(Qt::Key(Qt::Key_A + (k.front().unicode() - u'a')), {}, k, 53);
+            }
+        }
+        QTEST(edit->text(), "text");
+        if (!stored.isEmpty())
+            QCOMPARE(game.store.values.value(game.name + "/data/" + stored.section('=', 0, 0)), stored.section('=', 1));
+        QCOMPARE(f.BR.value() + f.MR.value(), 0); // nothing answered
+    }
+
+    // Tab goes in reading order, each group of options one stop at the
+    // option chosen, and only to what can be seen; during a game the grid,
+    // where answers are typed, is a stop between Commencer and Aide.
+    void tabGoesInReadingOrder_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QStringList>("stops"); // from Commencer, Tab after Tab
+        QTest::newRow("before a game") << false
+                                       << QStringList{"Command2",   "Command3", "Command1",   "Text4",  "Text3",
+                                                      "Option1(0)", "Check2",   "Option2(0)", "Check1", "Command2"};
+        QTest::newRow("during a game") << true
+                                       << QStringList{"Command2", "dummy", "Command3", "Text1", "Text2", "Command2"};
+    }
+    void tabGoesInReadingOrder()
+    {
+        QFETCH(bool, playing);
+        QFETCH(QStringList, stops);
+        KeyedGame game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        if (playing) {
+            startPlayingOwnTicks(f);
+            f.SetLock(true); // as the first answer does: panel and Quitter hidden
+        }
+        f.Command2->widget()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!f.testAttribute(Qt::WA_KeyboardFocusChange)); // no focus frame for the mouse
+        auto nameOf = [&f](const QWidget *w) {
+            for (const Form1::Entry &entry : f.controls())
+                if (entry.control->widget() == w)
+                    return entry.name;
+            return QString("?");
+        };
+        QStringList seen{nameOf(QApplication::focusWidget())};
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            game.click(Qt::Key_Tab, {}, "\t", 23);
+            seen << nameOf(QApplication::focusWidget());
+        }
+        QCOMPARE(seen, stops);
+        QVERIFY(f.testAttribute(Qt::WA_KeyboardFocusChange)); // a key was pressed: the frames show
+        // Backwards, the same stops.
+        std::reverse(stops.begin(), stops.end());
+        QStringList back{nameOf(QApplication::focusWidget())};
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            game.click(Qt::Key_Backtab, Qt::ShiftModifier, {}, 23);
+            back << nameOf(QApplication::focusWidget());
+        }
+        QCOMPARE(back, stops);
+    }
+
+    void theArrowsChooseInAGroupOfOptions()
+    {
+        KeyedGame game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.Option1(1).setValue(true); // goal 15 chosen
+        f.Text3->widget()->setFocus(Qt::OtherFocusReason);
+        game.click(Qt::Key_Tab, {}, "\t", 23);
+        QCOMPARE(QApplication::focusWidget(), f.Option1(1).widget()); // the chosen one, not the first
+        game.click(Qt::Key_Down, {}, {}, 116);
+        QCOMPARE(QApplication::focusWidget(), f.Option1(2).widget());
+        QVERIFY(f.Option1(2).Value());
+        QCOMPARE(f.MAX.value(), 20);
+        game.click(Qt::Key_Up, {}, {}, 111);
+        QVERIFY(f.Option1(1).Value());
+        QCOMPARE(f.MAX.value(), 15);
+        // The speed, a group of its own: the goal stays.
+        game.click(Qt::Key_Tab, {}, "\t", 23);
+        game.click(Qt::Key_Tab, {}, "\t", 23);
+        QCOMPARE(QApplication::focusWidget(), f.Option2(0).widget());
+        game.click(Qt::Key_Down, {}, {}, 116);
+        QVERIFY(f.Option2(1).Value());
+        QVERIFY(f.Option1(1).Value());
+    }
+
+    // After a key, the focus frame is drawn on the button that has the focus;
+    // for a mouse user, who pressed none, nothing is drawn.
+    void theFocusFrameShowsOnceAKeyIsPressed()
+    {
+        KeyedGame game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QWidget *button = f.Command2->widget();
+        button->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        const QImage before = button->grab().toImage();
+        game.click(Qt::Key_Shift, Qt::ShiftModifier, {}, 50);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QImage after = button->grab().toImage();
+        QVERIFY(before != after);
+        f.dummy->SetFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(button->grab().toImage(), before); // the frame goes with the focus
     }
 
     void aClickGivesALinkNoFocus()

@@ -207,7 +207,7 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     m_typingStopped->setInterval(600);
     connect(m_typingStopped, &QTimer::timeout, this, [this] {
         const int number = m_typed.toInt();
-        if (m_lit && m_form.R.exists(qint16(number)) && m_lit == &m_form.R(qint16(number)))
+        if (m_lit && m_lit->BackColor() == Red && m_form.R.exists(qint16(number)) && m_lit == &m_form.R(qint16(number)))
             notify(m_cellAnnouncers[m_nextCellAnnouncer++ % m_cellAnnouncers.size()], m_lit->Caption());
     });
     // A focus that comes to the focus box with an answer has its name and

@@ -12,6 +12,7 @@ usage: atspi.py PID COMMAND [ARG]
   value NAME       the value of the progress bar of that name, as it is told
   factors          the question's two boxes: left|right as drawn, then first|second by name
   press NAME       runs the first action of the push button of that name
+  text NAME        the text of the box of that name
 """
 
 import os
@@ -57,7 +58,8 @@ def describe(o):
     except NotImplementedError:
         pass
     states = o.getState()
-    flags = [n for n, s in (('focused', pyatspi.STATE_FOCUSED), ('showing', pyatspi.STATE_SHOWING)) if states.contains(s)]
+    flags = [n for n, s in (('focused', pyatspi.STATE_FOCUSED), ('showing', pyatspi.STATE_SHOWING),
+                            ('selected', pyatspi.STATE_SELECTED)) if states.contains(s)]
     if flags:
         line += ' (' + ','.join(flags) + ')'
     return line
@@ -106,6 +108,10 @@ def main():
         if not buttons:
             sys.exit(3)
         buttons[0].queryAction().doAction(0)
+    elif command == 'text':
+        for o in find(window, lambda o: o.getRoleName() == 'text' and o.name == sys.argv[3]):
+            t = o.queryText()
+            print(t.getText(0, t.characterCount))
     elif command == 'listen':
         out = open(sys.argv[3], 'a', buffering=1)
         start = time.monotonic()
@@ -147,7 +153,8 @@ def main():
             return True
 
         GLib.timeout_add(200, look_in)
-        out.write('listening\n')
+        # The wall clock at the start, to set the events beside the keys sent.
+        out.write(f'listening {time.time() - (time.monotonic() - start):.6f}\n')
         pyatspi.Registry.start()
     else:
         sys.exit(__doc__)
