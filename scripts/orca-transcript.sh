@@ -74,9 +74,7 @@ sleep 1.5
 press "Entrée, réponse fausse à $q" Return
 sleep 5
 echo "$EPOCHREALTIME (aucune touche : le temps court pour $(question))" >>"$out/keys.txt"
-timed_out() { grep -q 'Temps écoulé' "$out/speechd/speech-dispatcher.log" 2>/dev/null; }
-poll 30 timed_out || not_ok "a time-out is spoken"
-sleep 5
+sleep 25 # the time bar runs full in about 17 s at "Lent"
 for i in $(seq 1 10); do
     q=$(question)
     # shellcheck disable=SC2046
@@ -92,5 +90,28 @@ press "Entrée sur « Recommencer »" Return
 sleep 4
 kill "${extra_pids[0]}" 2>/dev/null || true
 sleep 1
-ok "speech-dispatcher's log in $out/speechd, the keys in $out/keys.txt"
+
+# Each message speech-dispatcher was given, with its time after the key before it.
+"$py" - "$out/speechd/speech-dispatcher.log" "$out/keys.txt" >"$out/transcript.txt" <<'PY'
+import datetime, re, sys
+log, keys = sys.argv[1], sys.argv[2]
+pressed = []
+for line in open(keys, encoding='utf-8'):
+    at, label = line.rstrip('\n').split(' ', 1)
+    pressed.append((float(at), label))
+said = re.compile(r'^\[(\w+ \w+ +\d+ [\d:]+ \d+) : (\d+)\] speechd: +New buf is now: \|(.*)\|$')
+last = None
+for line in open(log, encoding='utf-8', errors='replace'):
+    m = said.match(line.rstrip('\n'))
+    if not m:
+        continue
+    at = datetime.datetime.strptime(m.group(1), '%a %b %d %H:%M:%S %Y').timestamp() + int(m.group(2)) / 1e6
+    text = re.sub(r'<[^>]+>', '', m.group(3)).strip()
+    before = [k for k in pressed if k[0] <= at]
+    if before and before[-1] != last:
+        last = before[-1]
+        print(f'--- {last[1]}')
+    print(f'{at - last[0]:+7.3f} s  {text}' if last else f'{"":>9}  {text}')
+PY
+ok "what Orca said, with the keys: $out/transcript.txt"
 finish

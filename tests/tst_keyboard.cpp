@@ -245,7 +245,7 @@ private slots:
         QTest::newRow("after the reward, Enter plays again")
             << "qwerty"
             << "oneToWin"
-            << "4 2 Enter Enter Enter" << -1 << 0 << 0 << "noreward;started;score=";
+            << "4 2 Enter Enter Enter" << -1 << 0 << 0 << "noreward;started;score=;focus=dummy";
         QTest::newRow("under no stress the reward leaves Commencer")
             << "qwerty"
             << "noStressToWin"

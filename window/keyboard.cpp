@@ -105,12 +105,15 @@ void KeyboardPlay::install()
     connect(m_form.Text1, &ctl::TextBox::Change, this, &KeyboardPlay::markChange);
     connect(m_form.Text2, &ctl::TextBox::Change, this, &KeyboardPlay::markChange);
     connect(m_form.Command2, &ctl::Control::Click, this, &KeyboardPlay::forgetTyped);
-    // A game started from the keyboard goes on where answers are typed, so
-    // that Enter cannot press "Arreter" by surprise.
+    // A game started goes on where answers are typed, so that Enter cannot
+    // press "Arreter" by surprise; a button that takes the focus when
+    // clicked has it then, whether the mouse or a key pressed it.
     connect(m_form.Command2, &ctl::Control::Click, this, [this] {
-        if (m_form.Timer1->Enabled() && m_form.Command2->widget()->hasFocus())
+        if (m_form.Timer1->Enabled() && m_form.focusWidget() == m_form.Command2->widget())
             m_form.dummy->SetFocus();
     });
+    // Recommencer hides itself, and the focus it had has gone on to the next stop.
+    connect(m_form.Command4, &ctl::Control::Click, this, [this] { m_form.dummy->SetFocus(); });
 }
 
 bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
