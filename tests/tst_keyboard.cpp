@@ -912,6 +912,19 @@ private slots:
         f.dummy->SetFocus();
         QCoreApplication::processEvents();
         QCOMPARE(button->grab().toImage(), before); // the frame goes with the focus
+        // The box where answers are typed is out of sight: the grid it stands for is framed.
+        const QRect grid(f.Frame1->widget()->mapTo(&f, QPoint()), f.Frame1->widget()->size());
+        const QPoint justOutside = grid.topLeft() - QPoint(2, 2);
+        auto seen = [&f, justOutside] { return f.grab().toImage().pixelColor(justOutside); };
+        QVERIFY(seen() != f.palette().color(QPalette::Window));
+        f.FrPoke->setVisible(true); // the reward over the grid: no frame drawn over it
+        QCoreApplication::processEvents();
+        const QColor underThePicture = seen();
+        f.FrPoke->setVisible(false);
+        f.Command2->widget()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(seen(), f.palette().color(QPalette::Window));
+        QVERIFY(underThePicture != QColor(f.palette().color(QPalette::Highlight).darker(170)));
     }
 
     void aClickGivesALinkNoFocus()

@@ -9,9 +9,13 @@
 
 #include "window/keyboard.h"
 
+#include "window/controls/look.h"
 #include "window/main_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -89,6 +93,38 @@ bool takesTab(const QWidget *w, const QWidget *form)
 
 } // namespace
 
+namespace {
+
+// The grid's focus frame, drawn around it while the box where answers are
+// typed has the focus: that box is out of sight, and the grid is what it
+// stands for. It lets the pointer through and covers nothing.
+class GridFocusFrame : public QWidget
+{
+public:
+    explicit GridFocusFrame(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.state |= QStyle::State_KeyboardFocusChange;
+        for (int inset : {0, 1}) {
+            option.rect = rect().adjusted(inset, inset, -inset, -inset);
+            ctl::drawKeyboardFocusFrame(&option, &painter);
+        }
+    }
+};
+
+} // namespace
+
 KeyboardPlay::KeyboardPlay(Form1 &form) : QObject(&form), m_form(form) {}
 
 void KeyboardPlay::install()
@@ -99,9 +135,13 @@ void KeyboardPlay::install()
         if (c->widget() && c->widget()->focusPolicy() != Qt::NoFocus)
             c->widget()->installEventFilter(this);
     }
-    for (ctl::Frame *frame : {m_form.FraR, m_form.FRAAP, m_form.Fraconf})
+    for (ctl::Frame *frame : {m_form.FraR, m_form.FRAAP, m_form.Fraconf, m_form.FrPoke})
         frame->widget()->installEventFilter(this);
     setReadingOrder();
+    m_gridFrame = new GridFocusFrame(&m_form);
+    const QRect grid(m_form.Frame1->widget()->mapTo(&m_form, QPoint()), m_form.Frame1->widget()->size());
+    m_gridFrame->setGeometry(grid.adjusted(-3, -3, 3, 3));
+    connect(qApp, &QApplication::focusChanged, this, &KeyboardPlay::showGridFrame);
     connect(m_form.Text1, &ctl::TextBox::Change, this, &KeyboardPlay::markChange);
     connect(m_form.Text2, &ctl::TextBox::Change, this, &KeyboardPlay::markChange);
     connect(m_form.Command2, &ctl::Control::Click, this, &KeyboardPlay::forgetTyped);
@@ -139,6 +179,7 @@ bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
                                    ? std::initializer_list<QWidget *>{m_form.Command3->widget()}
                                    : std::initializer_list<QWidget *>{});
         }
+        showGridFrame(); // what covers the grid covers its frame
         return false;
     default: return false;
     }
@@ -283,6 +324,16 @@ void KeyboardPlay::showFocusFrames()
     m_form.setAttribute(Qt::WA_KeyboardFocusChange);
     if (QWidget *focus = m_form.focusWidget())
         focus->update();
+    showGridFrame();
+}
+
+void KeyboardPlay::showGridFrame()
+{
+    const bool shown = m_form.testAttribute(Qt::WA_KeyboardFocusChange)
+        && m_form.focusWidget() == m_form.dummy->widget() && !m_form.FRAAP->Visible() && !m_form.FrPoke->Visible();
+    if (shown)
+        m_gridFrame->raise();
+    m_gridFrame->setVisible(shown);
 }
 
 void KeyboardPlay::newGame()

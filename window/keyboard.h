@@ -65,6 +65,7 @@ private:
     bool correctionShown() const;
     bool gameUnderWay() const;
     void setReadingOrder();
+    void showGridFrame();
     void showFocusFrames();
     static bool otherOptionChosen(const QWidget *w);
     void focusFirstSeen(std::initializer_list<QWidget *> preferred = {});
@@ -75,6 +76,7 @@ private:
     void forgetTyped();
 
     Form1 &m_form;
+    QWidget *m_gridFrame = nullptr;
     QString m_digits;
     int m_last = 0;   // the cell the arrows move from when none is highlighted
     int m_armed = -1; // the cell the keys lit for the question shown
