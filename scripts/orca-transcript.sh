@@ -100,12 +100,17 @@ for line in open(keys, encoding='utf-8'):
     at, label = line.rstrip('\n').split(' ', 1)
     pressed.append((float(at), label))
 said = re.compile(r'^\[(\w+ \w+ +\d+ [\d:]+ \d+) : (\d+)\] speechd: +New buf is now: \|(.*)\|$')
-last = None
+last = previous = None
 for line in open(log, encoding='utf-8', errors='replace'):
     m = said.match(line.rstrip('\n'))
     if not m:
         continue
     at = datetime.datetime.strptime(m.group(1), '%a %b %d %H:%M:%S %Y').timestamp() + int(m.group(2)) / 1e6
+    # The log takes its second and its microseconds in two readings: across
+    # a second's end it can write the new microseconds with the old second.
+    if previous is not None and at < previous - 0.5:
+        at += 1
+    previous = at
     text = re.sub(r'<[^>]+>', '', m.group(3)).strip()
     before = [k for k in pressed if k[0] <= at]
     if before and before[-1] != last:
