@@ -904,7 +904,11 @@ private slots:
         button->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         const QImage before = button->grab().toImage();
+        // Shift alone, as held for the way out of the lock, is the mouse user's.
         game.click(Qt::Key_Shift, Qt::ShiftModifier, {}, 50);
+        QCoreApplication::processEvents();
+        QCOMPARE(button->grab().toImage(), before);
+        game.click(Qt::Key_Escape, {}, "\x1b", 9);
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(), button);
         const QImage after = button->grab().toImage();

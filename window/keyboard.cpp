@@ -14,12 +14,12 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegion>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QWidget>
 
@@ -90,10 +90,6 @@ bool takesTab(const QWidget *w, const QWidget *form)
 {
     return w->window() == form && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible();
 }
-
-} // namespace
-
-namespace {
 
 // The grid's focus frame, drawn around it while the box where answers are
 // typed has the focus: that box is out of sight, and the grid is what it
@@ -187,7 +183,15 @@ bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
 
 bool KeyboardPlay::keyPress(QWidget *target, QKeyEvent *key)
 {
-    showFocusFrames();
+    // Shift, Ctrl or Alt alone is the mouse user's, held for the way out of the lock.
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: break;
+    default: showFocusFrames();
+    }
     if (isTab(key))
         return tab(target, key);
     QWidget *const box = m_form.dummy->widget();
