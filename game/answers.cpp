@@ -81,6 +81,10 @@ void Form1::Wait(double Pause)
     // Steady time: a correction lasts its seconds whatever the time of day does.
     Clock &clock = *m_services.clock;
     const double start = clock.monotonicSeconds();
-    while (clock.monotonicSeconds() - start < Pause)
-        clock.sleep(10);
+    // In steps of a millisecond: a screen reader asks one question at a time,
+    // some twenty for each thing it says, and each waits for the next step.
+    while (clock.monotonicSeconds() - start < Pause) {
+        StaleInput::serveAccessibility();
+        clock.sleep(1);
+    }
 }

@@ -7,11 +7,31 @@
 
 #include "services/settings_store.h"
 
+namespace {
+
+// A table typed that is not a number is taken as its leading number, as a
+// school's file is, and told in the same words, on standard error.
+void reportTypedTable(const ctl::TextBox &box, const char *key, const char *caption)
+{
+    const QString text = box.Text().trimmed();
+    bool number = false;
+    text.toDouble(&number);
+    if (text.isEmpty() || number)
+        return;
+    qCWarning(lcSettings,
+              "réglage douteux, pas un nombre entier de 0 à 11 : [data] %s=%s (saisi dans « %s », pris "
+              "comme %s)",
+              key, qPrintable(box.Text()), caption, qPrintable(numberText(LeadingNumber(box.Text()))));
+}
+
+} // namespace
+
 void Form1::Text3_Change()
 {
     if (!CharGe)
         return;
     // Numbers beyond the game's integers act as the largest ones it holds.
+    reportTypedTable(*Text3, "limite", "et:");
     Limite = saturatedInt16(LeadingNumber(Text3->Text()) + 1);
     if (Limite > 2)
         NewQuestion();
@@ -24,6 +44,7 @@ void Form1::Text4_Change()
 {
     if (!CharGe)
         return;
+    reportTypedTable(*Text4, "limiteb", "Entre");
     LimiteB = saturatedInt16(LeadingNumber(Text4->Text()));
     const Int16 highest = saturatedInt16(Limite.value() - 1.0); // -32768 stays -32768
     if (LimiteB > highest)

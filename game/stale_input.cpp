@@ -6,6 +6,7 @@
 #include "services/clock.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QInputEvent>
 #include <QWidget>
 
@@ -54,6 +55,24 @@ void StaleInput::yieldOnce()
         ~Done() { --yields; }
     } done{m_yields};
     QCoreApplication::processEvents(m_yields > 1 ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
+
+void StaleInput::serveAccessibility()
+{
+    // Where Qt's AT-SPI bridge has them: its connection to the accessibility
+    // bus, the tree it serves and the cache of that tree. A D-Bus call to
+    // them, and the reply to one of their own calls, is posted to them.
+    const QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected())
+        return;
+    for (const char *path : {"/org/a11y/atspi/accessible", "/org/a11y/atspi/cache"}) {
+        QObject *served = bus.objectRegisteredAt(QString::fromLatin1(path));
+        if (!served)
+            continue;
+        QCoreApplication::sendPostedEvents(served, 0);
+        for (QObject *part : served->findChildren<QObject *>())
+            QCoreApplication::sendPostedEvents(part, 0);
+    }
 }
 
 bool StaleInput::isStale(const QInputEvent &event) const

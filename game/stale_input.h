@@ -52,6 +52,12 @@ public:
     // question one level deeper, without bound.
     void yieldOnce();
 
+    // Hands Qt's accessibility bridge what is waiting for it: the questions
+    // a screen reader asked and the replies it was sent, and nothing else, so
+    // that a correction is heard while it is shown. The child's input, the
+    // timer's ticks and the window system's requests wait, as the pause wants.
+    static void serveAccessibility();
+
     // Made while a correction was shown, or before the last one ended.
     bool isStale(const QInputEvent &event) const;
 

@@ -3,9 +3,13 @@
 
 #pragma once
 
+#include <QLoggingCategory>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+// Where what the settings hold that the game would not expect is told.
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 
 // Per-user texts addressed by application name, section and key.
 class SettingsStore

@@ -35,12 +35,14 @@ public:
     double now = 12 * 3600.0; // seconds since midnight
     double monotonic = 0;     // moves with now, except when a test sets the time of day
     int sleeps = 0;
+    int lastSleepMs = 0;
     std::function<void()> afterSleep; // a test's look, or change of time, during a pause
     float Timer() override { return float(now); }
     double monotonicSeconds() override { return monotonic; }
     void sleep(int milliseconds) override
     {
         ++sleeps;
+        lastSleepMs = milliseconds;
         now += milliseconds / 1000.0;
         if (now >= 86400.0)
             now -= 86400.0;

@@ -34,12 +34,16 @@ class ProbingClock : public FakeClock
 {
 public:
     QWidget *box = nullptr;
+    QWidget *notice = nullptr;
     QStringList duringPauses;
+    QStringList noticesInPauses; // what the notification says as each pause begins
     bool inPause = false;
     void sleep(int milliseconds) override
     {
         if (!inPause && box)
             duringPauses << box->accessibleDescription();
+        if (!inPause && notice)
+            noticesInPauses << QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name);
         inPause = true;
         FakeClock::sleep(milliseconds);
     }
@@ -56,6 +60,7 @@ struct Heard : GameFixture
         make(s);
         show();
         probe.box = form->dummy->widget();
+        probe.notice = layers->screenReader().announcer();
         if (!QTest::qWaitForWindowActive(form.get()))
             qWarning("the window is not active: its focus comes later");
         form->dummy->SetFocus(); // where a game keeps it
@@ -76,6 +81,11 @@ struct Notices : QObject
 {
     QStringList heard;
     explicit Notices(QWidget *announcer) { announcer->installEventFilter(this); }
+    explicit Notices(const std::vector<QWidget *> &announcers)
+    {
+        for (QWidget *announcer : announcers)
+            announcer->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show)
@@ -94,8 +104,14 @@ private slots:
     {
         Heard game;
         Form1 &f = *game.form;
+        // Before a game the question lies under the panel: none is told.
+        QCOMPARE(of(f.dummy)->text(QAccessible::Name), QString("Réponse"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Description), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Name), QString("Chiffrelune"));
+        f.Fraconf->setVisible(false); // as the first tick does
         const QString before = of(f.dummy)->text(QAccessible::Name);
-        QVERIFY(!before.isEmpty());
+        QCOMPARE(before, game.layers->screenReader().questionPhrase());
+        QCOMPARE(game.layers->screenReader().announcement(), before);
         pose(f, 7, 6);
         // Told once the question stays, not box by box ("7 fois" the old second factor).
         QCOMPARE(of(f.dummy)->text(QAccessible::Name), before);
@@ -118,15 +134,21 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("after");
-        QTest::newRow("right") << 42 << "Bonne réponse ! 1 bonne réponse.";
-        QTest::newRow("wrong") << 41 << "C'est pas ça !!! 7 fois 6 égale 42. 0 bonne réponse. 1 mauvaise réponse.";
-        QTest::newRow("time-out") << int(
-            TimeOut) << "Temps écoulé ! C'est pas ça !!! 7 fois 6 égale 42. 0 bonne réponse. 1 mauvaise réponse.";
+        QTest::addColumn<QString>("shown"); // said while the correction is shown
+        QTest::newRow("right") << 42 << "Bonne réponse ! 1 bonne réponse."
+                               << "";
+        QTest::newRow("wrong") << 41 << "C'est pas ça !!! 7 fois 6 égale 42. 0 bonne réponse. 1 mauvaise réponse."
+                               << "C'est pas ça !!! 7 fois 6 égale 42.";
+        QTest::newRow("time-out") << int(TimeOut)
+                                  << "Temps écoulé ! C'est pas ça !!! 7 fois 6 égale 42. 0 bonne réponse. 1 mauvaise "
+                                     "réponse."
+                                  << "Temps écoulé ! C'est pas ça !!! 7 fois 6 égale 42.";
     }
     void verdictAndScoreAfterEachAnswer()
     {
         QFETCH(int, answer);
         QFETCH(QString, after);
+        QFETCH(QString, shown);
         Heard game;
         Form1 &f = *game.form;
         startPlayingOwnTicks(f);
@@ -140,8 +162,10 @@ private slots:
         } else {
             game.answer(answer);
         }
-        // Said once, after the pause: a screen reader hears nothing during it anyway.
+        // The verdict and its correction are told as the pause begins; the
+        // focus box's description, with the score, once it is over.
         QCOMPARE(game.probe.duringPauses, answer == 42 ? QStringList() : QStringList{before});
+        QCOMPARE(game.probe.noticesInPauses, answer == 42 ? QStringList() : QStringList{shown});
         QCOMPARE(game.description(), after);
         QCOMPARE(of(f.dummy)->text(QAccessible::Description), after);
         const bool swapped = f.Text2->Left() < f.Text1->Left();
@@ -152,7 +176,8 @@ private slots:
         // The same, and the next question, as a notification that appears.
         QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(game.layers->screenReader().announcer());
         QCOMPARE(notice->role(), QAccessible::Notification);
-        QCOMPARE(notice->text(QAccessible::Name), after + " " + next + ".");
+        const QString score = shown.isEmpty() ? after : after.mid(shown.size() + 1);
+        QCOMPARE(notice->text(QAccessible::Name), score + " " + next + ".");
         QVERIFY(game.layers->screenReader().announcer()->isVisible());
         QVERIFY(!f.rect().intersects(game.layers->screenReader().announcer()->geometry())); // out of sight
     }
@@ -174,7 +199,10 @@ private slots:
             lastCorrection = QString("%1 fois %2 égale %3").arg(f.Text1->Text(), f.Text2->Text()).arg(product(f));
             game.answer(win ? product(f) : (product(f) + 1) % 110);
         }
-        QCOMPARE(game.layers->screenReader().announcement(), game.description()); // no question after the end
+        // No question after the end; a loss's last correction was told as it was shown.
+        const QString told =
+            game.description().mid(win ? 0 : QString("C'est pas ça !!! %1. ").arg(lastCorrection).size());
+        QCOMPARE(game.layers->screenReader().announcement(), told);
         QCOMPARE(game.description(),
                  win ? QString("Tu as gagné ! 10 bonnes réponses. Pour rejouer, appuie sur Entrée : "
                                "l'image se ferme, puis encore sur Entrée pour recommencer.")
@@ -309,9 +337,10 @@ private slots:
         for (int tick = 0; tick < 100 && f.MR.value() == 0; ++tick)
             f.Timer1_Timer();
         QCoreApplication::processEvents();
-        QCOMPARE(notices.heard.size(), 2);
+        QCOMPARE(notices.heard.size(), 3);
         QCOMPARE(notices.heard[0], QString("Temps : plus qu'un quart."));
-        QVERIFY(notices.heard[1].startsWith("Temps écoulé ! C'est pas ça !!! 7 fois 6 égale 42."));
+        QCOMPARE(notices.heard[1], QString("Temps écoulé ! C'est pas ça !!! 7 fois 6 égale 42."));
+        QVERIFY(notices.heard[2].startsWith("0 bonne réponse. 1 mauvaise réponse."));
     }
 
     void eachAnswerIsToldOnce_data()
@@ -331,11 +360,12 @@ private slots:
             pose(f, 7, 6);
             game.answer(right ? 42 : 41);
         }
-        QCOMPARE(notices.heard.size(), 3);
-        for (const QString &notice : notices.heard) {
-            QCOMPARE(notice.count(right ? "Bonne réponse" : "C'est pas ça"), 1);
+        // A wrong answer: its correction while it is shown, then the score.
+        QCOMPARE(notices.heard.size(), right ? 3 : 6);
+        QCOMPARE(notices.heard.join(u' ').count(right ? "Bonne réponse" : "C'est pas ça"), 3);
+        QCOMPARE(notices.heard.join(u' ').count(right ? " bonne" : " mauvaise"), 3); // each score once
+        for (const QString &notice : notices.heard)
             QVERIFY(!notice.contains(" X "));
-        }
     }
 
     void aVerdictTheFocusBringsIsNotToldAgain()
@@ -353,7 +383,9 @@ private slots:
         game.answer(41);
         QCOMPARE(f.focusWidget(), f.dummy->widget());
         QVERIFY(game.description().startsWith("C'est pas ça !!! 7 fois 6 égale 42."));
-        QCOMPARE(notices.heard, QStringList());
+        // Told as it was shown; the score with the focus after.
+        QCOMPARE(notices.heard, QStringList{"C'est pas ça !!! 7 fois 6 égale 42."});
+        notices.heard.clear();
         pose(f, 7, 6);
         QCoreApplication::processEvents();
         game.answer(42);
@@ -368,10 +400,19 @@ private slots:
         startPlayingOwnTicks(f);
         pose(f, 8, 6);
         f.dummy->SetFocus();
-        Notices notices(game.layers->screenReader().cellAnnouncer());
+        Notices notices(game.layers->screenReader().cellAnnouncers());
+        // Each digit once as it is typed, then the number once the typing stops.
         QTest::keyClicks(f.dummy->widget(), "48");
+        QCOMPARE(notices.heard, QStringList({"4", "8"}));
+        QTRY_COMPARE(notices.heard, QStringList({"4", "8", "48"}));
         QTest::keyClick(f.dummy->widget(), Qt::Key_Down);
-        QCOMPARE(notices.heard, QStringList({"4", "48", "58"}));
+        QCOMPARE(notices.heard, QStringList({"4", "8", "48", "58"}));
+        // Each said by a notification of its own, which a screen reader may read late.
+        QStringList names;
+        for (QWidget *announcer : game.layers->screenReader().cellAnnouncers())
+            names << QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name);
+        names.sort();
+        QCOMPARE(names, QStringList({"48", "58", "8"}));
         QVERIFY(of(&f.R(58))->state().selected);
         QVERIFY(!of(&f.R(48))->state().selected);
         QVERIFY(of(&f.R(48))->state().selectable);

@@ -8,6 +8,10 @@
 #include "fakes.h"
 #include "mouse.h"
 
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusServer>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -568,7 +572,7 @@ private slots:
         QTest::addColumn<double>("start");  // time of day, in seconds since midnight
         QTest::addColumn<double>("jumpAt"); // seconds of steady time into the pause; none when negative
         QTest::addColumn<double>("jump");   // of the time of day
-        QTest::addColumn<int>("stepMs");    // of steady time at each 10 ms sleep of the pause
+        QTest::addColumn<int>("stepMs");    // of steady time at each sleep of the pause, whatever it asked for
         QTest::newRow("afternoon") << 50000.0 << -1.0 << 0.0 << 10;
         QTest::newRow("clock set forward an hour") << 50000.0 << 1.0 << 3600.0 << 10;
         QTest::newRow("clock set back an hour") << 50000.0 << 1.0 << -3600.0 << 10;
@@ -588,7 +592,7 @@ private slots:
         game.clock.monotonic = 777; // a reading from whenever the program started
         bool jumped = false;
         game.clock.afterSleep = [&] {
-            game.clock.monotonic += (stepMs - 10) / 1000.0;
+            game.clock.monotonic += (stepMs - game.clock.lastSleepMs) / 1000.0;
             if (jumpAt >= 0 && !jumped && game.clock.monotonic - 777 >= jumpAt - 1e-9) {
                 game.clock.now = std::fmod(game.clock.now + jump + 86400.0, 86400.0);
                 jumped = true;
@@ -602,6 +606,42 @@ private slots:
         QCOMPARE(jumped, jumpAt >= 0);
         const double lasted = game.clock.monotonic - 777;
         QVERIFY2(lasted >= 3 - 1e-9 && lasted < 3 + stepMs / 1000.0, qPrintable(QString::number(lasted, 'f', 3)));
+    }
+
+    // A screen reader's questions, which reach the accessibility bridge as
+    // events posted to it, are answered during the pause; nothing else is.
+    void thePauseServesTheAccessibilityBridgeAlone()
+    {
+        QDBusServer server(QStringLiteral("unix:tmpdir=") + QDir::tempPath());
+        QVERIFY2(server.isConnected(), qPrintable(server.lastError().message()));
+        QDBusConnection bus = QDBusConnection::connectToPeer(server.address(), QStringLiteral("a11y"));
+        QVERIFY(bus.isConnected());
+        QObject bridge, cache, part, other;
+        part.setParent(&bridge);
+        QVERIFY(bus.registerObject(QStringLiteral("/org/a11y/atspi/accessible"), &bridge));
+        QVERIFY(bus.registerObject(QStringLiteral("/org/a11y/atspi/cache"), &cache));
+        GameFixture game;
+        QStringList served;
+        for (QObject *to : {&bridge, &cache, &part, &other})
+            QMetaObject::invokeMethod(
+                to, [&served, &other, to] { served << (to == &other ? "other" : "bridge"); }, Qt::QueuedConnection);
+        QStringList beforeSleeping;
+        game.clock.afterSleep = [&] {
+            if (beforeSleeping.isEmpty())
+                beforeSleeping = served;
+        };
+        const double start = game.clock.monotonic;
+        const int sleepsBefore = game.clock.sleeps;
+        game->Wait(3);
+        QCOMPARE(beforeSleeping, QStringList({"bridge", "bridge", "bridge"})); // before the first 10 ms
+        QCOMPARE(served, QStringList({"bridge", "bridge", "bridge"}));
+        const double lasted = game.clock.monotonic - start;
+        QVERIFY2(lasted >= 3 - 1e-9 && lasted < 3.002, qPrintable(QString::number(lasted, 'f', 3)));
+        QVERIFY(game.clock.sleeps - sleepsBefore
+                >= 3000); // a step for each millisecond: each question waits one at most
+        QCoreApplication::processEvents();
+        QCOMPARE(served.size(), 4); // the rest after the pause
+        QDBusConnection::disconnectFromPeer(QStringLiteral("a11y"));
     }
 
     // ---- score, win and loss

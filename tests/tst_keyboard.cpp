@@ -16,6 +16,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
 
 #include <utility>
 
@@ -186,24 +190,25 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::newRow("typed answer") << "qwerty"
                                       << "playing"
-                                      << "4 2 Enter" << 42 << 1 << 0 << "";
+                                      << "4 2 Enter" << -1 << 1 << 0 << "";
         QTest::newRow("time-out between digits") << "qwerty"
                                                  << "playing"
-                                                 << "3x4 2 timeout 6x7 4 2 Enter" << 42 << 1 << 1 << "";
+                                                 << "3x4 2 timeout 6x7 4 2 Enter" << -1 << 1 << 1 << "";
         QTest::newRow("a digit typed for the old question lights nothing")
             << "qwerty"
             << "playing"
             << "3x4 2 timeout 6x7 Enter" << -1 << 0 << 1 << "";
         QTest::newRow("double Enter") << "qwerty"
                                       << "playing"
-                                      << "4 2 Enter Enter" << 42 << 1 << 0 << "";
-        QTest::newRow("Enter after an arrow, then again") << "qwerty"
-                                                          << "playing"
-                                                          << "4 1 Right Enter Enter" << 42 << 1 << 0 << "";
+                                      << "4 2 Enter Enter" << -1 << 1 << 0 << "said=Tape ta réponse";
+        QTest::newRow("Enter after an arrow, then again")
+            << "qwerty"
+            << "playing"
+            << "4 1 Right Enter Enter" << -1 << 1 << 0 << "said=Tape ta réponse";
         QTest::newRow("Enter held, fast repeat")
             << "qwerty"
             << "playing"
-            << "4 2 Enter↓ repeat repeat repeat repeat Enter↑" << 42 << 1 << 0 << "";
+            << "4 2 Enter↓ repeat repeat repeat repeat Enter↑" << -1 << 1 << 0 << "";
         QTest::newRow("Enter held while the next number is typed")
             << "qwerty"
             << "playing"
@@ -211,50 +216,73 @@ private slots:
         QTest::newRow("Enter released, then pressed again")
             << "qwerty"
             << "playing"
-            << "4 2 Enter↓ repeat Enter↑ 7x6 4 2 Enter" << 42 << 2 << 0 << "";
+            << "4 2 Enter↓ repeat Enter↑ 7x6 4 2 Enter" << -1 << 2 << 0 << "";
         QTest::newRow("AZERTY unshifted row") << "azerty"
                                               << "playing"
-                                              << "4 2 Enter" << 42 << 1 << 0 << "";
+                                              << "4 2 Enter" << -1 << 1 << 0 << "";
         QTest::newRow("AZERTY unshifted row, a wrong answer") << "azerty"
                                                               << "playing"
-                                                              << "1 0 9 Enter" << 109 << 0 << 1 << "";
+                                                              << "1 0 9 Enter" << -1 << 0 << 1 << "";
         QTest::newRow("keypad, NumLock on") << "qwerty"
                                             << "playing"
-                                            << "KP4 KP2 Enter" << 42 << 1 << 0 << "";
+                                            << "KP4 KP2 Enter" << -1 << 1 << 0 << "";
         QTest::newRow("keypad arrows, NumLock off") << "qwerty"
                                                     << "playing"
-                                                    << "KPDown KPRight Enter" << 11 << 0 << 1 << "";
+                                                    << "KPDown KPRight Enter" << -1 << 0 << 1 << "";
         QTest::newRow("keypad arrows after a digit do nothing") << "qwerty"
                                                                 << "playing"
-                                                                << "4 KPDown 2 Enter" << 42 << 1 << 0 << "";
+                                                                << "4 KPDown 2 Enter" << -1 << 1 << 0 << "";
         QTest::newRow("Enter on the reward") << "qwerty"
                                              << "oneToWin"
-                                             << "4 2 Enter Enter" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+                                             << "4 2 Enter Enter" << -1 << 0 << 0 << "noreward;focus=Command4;stopped";
         QTest::newRow("Escape on the reward") << "azerty"
                                               << "oneToWin"
-                                              << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+                                              << "4 2 Enter Esc" << -1 << 0 << 0 << "noreward;focus=Command4;stopped";
         QTest::newRow("Space on the reward, not on what it covers")
             << "qwerty"
             << "oneToWin"
-            << "4 2 Enter focus=Command4 Space" << 42 << 0 << 0 << "noreward;focus=Command4;stopped";
+            << "4 2 Enter focus=Command4 Space" << -1 << 0 << 0 << "noreward;focus=Command4;stopped";
         QTest::newRow("after the reward, Enter plays again")
             << "qwerty"
             << "oneToWin"
-            << "4 2 Enter Enter Enter" << 42 << 0 << 0 << "noreward;started";
+            << "4 2 Enter Enter Enter" << -1 << 0 << 0 << "noreward;started;score=;focus=dummy";
         QTest::newRow("under no stress the reward leaves Commencer")
             << "qwerty"
             << "noStressToWin"
-            << "4 2 Enter Esc" << 42 << 0 << 0 << "noreward;focus=Command2;stopped";
+            << "4 2 Enter Esc" << -1 << 0 << 0 << "noreward;focus=Command2;stopped";
         QTest::newRow("Enter on Commencer") << "qwerty"
                                             << "stopped"
-                                            << "focus=Command2 Enter" << -1 << 0 << 0 << "started;focus=Command2";
-        QTest::newRow("Enter on Arreter stops") << "qwerty"
-                                                << "playing"
-                                                << "focus=Command2 Enter" << -1 << 0 << 0 << "stopped";
+                                            << "focus=Command2 Enter" << -1 << 0 << 0 << "started;focus=dummy";
+        QTest::newRow("a bare Enter on Arreter does not stop the game")
+            << "qwerty"
+            << "playing"
+            << "focus=Command2 Enter" << -1 << 0 << 0 << "started;said=Tape ta réponse";
+        QTest::newRow("a bare Enter during a game is told to type")
+            << "qwerty"
+            << "playing"
+            << "Enter" << -1 << 0 << 0 << "started;focus=dummy;said=Tape ta réponse";
+        QTest::newRow("Space on Commencer starts where answers are typed")
+            << "qwerty"
+            << "stopped"
+            << "focus=Command2 Space" << -1 << 0 << 0 << "started;focus=dummy";
+        QTest::newRow("after Space on Commencer a bare Enter does not stop")
+            << "azerty"
+            << "stopped"
+            << "focus=Command2 Space Enter" << -1 << 0 << 0 << "started;focus=dummy;said=Tape ta réponse";
+        QTest::newRow("Space on Arreter still stops") << "qwerty"
+                                                      << "playing"
+                                                      << "focus=Command2 Space" << -1 << 0 << 0 << "stopped";
+        QTest::newRow("the next question starts with no cell lit, the arrows from the first")
+            << "qwerty"
+            << "playing"
+            << "5 5 Enter 7x6 Right" << 1 << 0 << 1 << "";
+        QTest::newRow("a time-out leaves no cell lit") << "qwerty"
+                                                       << "playing"
+                                                       << "Down Down timeout" << -1 << 0 << 1 << "";
         QTest::newRow("an armed answer on Arreter is answered")
             << "qwerty"
             << "playing"
-            << "focus=Command2 4 2 Enter" << 42 << 1 << 0 << "started";
+            << "focus=Command2 4 2 Enter" << -1 << 1 << 0 << "started";
         QTest::newRow("Enter on Aide opens the help")
             << "qwerty"
             << "stopped"
@@ -289,8 +317,13 @@ private slots:
             if (start.endsWith("ToWin"))
                 f.BR = f.MAX.value() - 1;
         }
-        const std::map<QString, Control *> named = {
-            {"Command2", f.Command2}, {"Command3", f.Command3}, {"Command4", f.Command4}, {"Command5", f.Command5}};
+        const std::map<QString, Control *> named = {{"Command2", f.Command2},
+                                                    {"Command3", f.Command3},
+                                                    {"Command4", f.Command4},
+                                                    {"Command5", f.Command5},
+                                                    {"dummy", f.dummy}};
+        QStringList said;
+        QObject::connect(&game.layers->keyboard(), &KeyboardPlay::told, &f, [&said](const QString &t) { said << t; });
         for (const QString &k : keys.split(' ')) {
             bool isDigit = false;
             const int digit = k.toInt(&isDigit);
@@ -352,6 +385,10 @@ private slots:
                 QVERIFY(f.FRAAP->Visible());
             else if (fact == "nohelp")
                 QVERIFY(!f.FRAAP->Visible());
+            else if (fact.startsWith("said="))
+                QCOMPARE(said, fact.mid(5).isEmpty() ? QStringList() : QStringList{fact.mid(5)});
+            else if (fact.startsWith("score="))
+                QCOMPARE(f.Label1->Caption(), fact.mid(6));
             else if (fact.startsWith("focus="))
                 QCOMPARE(QApplication::focusWidget(), named.at(fact.mid(6))->widget());
             else
@@ -458,7 +495,7 @@ private slots:
         QCOMPARE(f.isLocked(), byMouse->isLocked());
         QCOMPARE(byKeys.clock.now, byMouse.clock.now); // the same pause
         QCOMPARE(f.focusWidget(), playing ? f.dummy->widget() : f.Command2->widget());
-        QCOMPARE(highlighted(f), int(cell)); // the highlight stays, as under the pointer
+        QCOMPARE(highlighted(f), -1); // lit by the keys, it is put out for the next question
         QVERIFY(byKeys.layers->keyboard().typed().isEmpty());
     }
 
@@ -485,11 +522,11 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        // "Commencer" has the focus, not "Quitter" before it in the order, which Enter would press;
+        // "Commencer" has the focus, not "Quitter", which Enter would press;
         // Shift+Tab and Tab go round it, and Space starts the game.
         QCOMPARE(QApplication::focusWidget(), f.Command2->widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), f.Command1->widget());
+        QCOMPARE(QApplication::focusWidget(), f.Check1->widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.Command2->widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -653,9 +690,9 @@ private slots:
         f.Command3->widget()->setFocus();
         QTest::keyClick(f.Command3->widget(), Qt::Key_Space);
         QVERIFY(f.FRAAP->Visible());
-        // In the panel's own keyboard order: the copy of Commencer, the web address, the mail.
-        f.Command6->widget()->setFocus();
-        QTest::keyClick(f.Command6->widget(), Qt::Key_Tab);
+        // In the panel's own keyboard order: Fermer, the web address, the mail.
+        QCOMPARE(QApplication::focusWidget(), f.Command5->widget());
+        QTest::keyClick(f.Command5->widget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.Label15->widget());
         QTest::keyClick(f.Label15->widget(), Qt::Key_Space);
         QTest::keyClick(f.Label15->widget(), Qt::Key_Tab);
@@ -669,10 +706,229 @@ private slots:
         QCOMPARE(highlighted(f), -1);
         QCOMPARE(f.BR.value() + f.MR.value(), 0);
         QVERIFY(!f.Timer1->Enabled());
-        // The panel's check boxes toggle with Space.
-        f.Check3->widget()->setFocus();
-        QTest::keyClick(f.Check3->widget(), Qt::Key_Space);
+        // The example's copies of the controls are no stops: Tab goes round to Fermer.
+        QTest::keyClick(f.Label13->widget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.Command5->widget());
+        for (Control *example : std::initializer_list<Control *>{f.Command6, f.Text5, f.Text6, f.Check3, f.Check4})
+            QCOMPARE(example->widget()->focusPolicy(), Qt::NoFocus);
+        // As before for the mouse: a click still ticks a copy.
+        mouse::click(*f.Check3);
         QCOMPARE(f.Check3->Value(), 0);
+    }
+
+    // The number boxes take the top row's digits on AZERTY without Shift, as
+    // the grid does, and the keypad's; other text stays theirs, and a table
+    // that is then no number is told on standard error.
+    void numberBoxesTakeTheTopRowAsDigits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("keys"); // digits of the top row, KP<digit>, S<digit> with Shift, or letters
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // the setting written, if any
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("et: on AZERTY") << "Text3"
+                                       << "azerty"
+                                       << "1 0"
+                                       << "10"
+                                       << "limite=10"
+                                       << "";
+        QTest::newRow("et: on AZERTY, clamped as typed") << "Text3"
+                                                         << "azerty"
+                                                         << "1 9"
+                                                         << "11"
+                                                         << "limite=11"
+                                                         << "";
+        QTest::newRow("Entre on AZERTY") << "Text4"
+                                         << "azerty"
+                                         << "4"
+                                         << "4"
+                                         << "limiteb=4"
+                                         << "";
+        QTest::newRow("Entre on the keypad") << "Text4"
+                                             << "azerty"
+                                             << "KP3"
+                                             << "3"
+                                             << "limiteb=3"
+                                             << "";
+        QTest::newRow("AZERTY with Shift gives its digit") << "Text4"
+                                                           << "azerty"
+                                                           << "S5"
+                                                           << "5"
+                                                           << "limiteb=5"
+                                                           << "";
+        QTest::newRow("et: on QWERTY") << "Text3"
+                                       << "qwerty"
+                                       << "7"
+                                       << "7"
+                                       << "limite=7"
+                                       << "";
+        QTest::newRow("a question box on AZERTY") << "Text1"
+                                                  << "azerty"
+                                                  << "1 4"
+                                                  << "14"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("letters stay letters, told") << "Text3"
+                                                    << "qwerty"
+                                                    << "x"
+                                                    << "x"
+                                                    << "limite=0"
+                                                    << "réglage douteux, pas un nombre entier de 0 à 11 : [data] "
+                                                       "limite=x (saisi dans « et: », pris comme 0)";
+    }
+    void numberBoxesTakeTheTopRowAsDigits()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, layout);
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        QFETCH(QString, warning);
+        KeyedGame game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const std::map<QString, TextBox *> boxes = {{"Text1", f.Text1}, {"Text3", f.Text3}, {"Text4", f.Text4}};
+        auto *edit = static_cast<QLineEdit *>(boxes.at(box)->widget());
+        edit->setFocus();
+        edit->clear();
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        else
+            QTest::failOnWarning(QRegularExpression("réglage douteux"));
+        for (const QString &k : keys.split(' ')) {
+            if (k.startsWith("KP")) {
+                const int d = k.mid(2).toInt();
+                game.click(Qt::Key(Qt::Key_0 + d), Qt::KeypadModifier, k.mid(2), 89);
+            } else if (k.startsWith('S')) {
+                const int d = k.mid(1).toInt();
+                game.click(Qt::Key(Qt::Key_0 + d), Qt::ShiftModifier, k.mid(1), quint32(d == 0 ? 19 : 9 + d));
+            } else if (k.front().isDigit()) {
+                const int d = k.toInt();
+                const quint32 code = d == 0 ? 19 : 9 + d;
+                if (layout == "azerty")
+                    game.click(Azerty[d].key, {}, QString::fromUtf8(Azerty[d].text), code);
+                else
+                    game.click(Qt::Key(Qt::Key_0 + d), {}, k, code);
+            } else {
+                game.click(Qt::Key(Qt::Key_A + (k.front().unicode() - u'a')), {}, k, 53);
+            }
+        }
+        QTEST(edit->text(), "text");
+        if (!stored.isEmpty())
+            QCOMPARE(game.store.values.value(game.name + "/data/" + stored.section('=', 0, 0)), stored.section('=', 1));
+        QCOMPARE(f.BR.value() + f.MR.value(), 0); // nothing answered
+    }
+
+    // Tab goes in reading order, each group of options one stop at the
+    // option chosen, and only to what can be seen; during a game the grid,
+    // where answers are typed, is a stop between Commencer and Aide.
+    void tabGoesInReadingOrder_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QStringList>("stops"); // from Commencer, Tab after Tab
+        QTest::newRow("before a game") << false
+                                       << QStringList{"Command2",   "Command3", "Command1",   "Text4",  "Text3",
+                                                      "Option1(0)", "Check2",   "Option2(0)", "Check1", "Command2"};
+        QTest::newRow("during a game") << true
+                                       << QStringList{"Command2", "dummy", "Command3", "Text1", "Text2", "Command2"};
+    }
+    void tabGoesInReadingOrder()
+    {
+        QFETCH(bool, playing);
+        QFETCH(QStringList, stops);
+        KeyedGame game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        if (playing) {
+            startPlayingOwnTicks(f);
+            f.SetLock(true); // as the first answer does: panel and Quitter hidden
+        }
+        f.Command2->widget()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!f.testAttribute(Qt::WA_KeyboardFocusChange)); // no focus frame for the mouse
+        auto nameOf = [&f](const QWidget *w) {
+            for (const Form1::Entry &entry : f.controls())
+                if (entry.control->widget() == w)
+                    return entry.name;
+            return QString("?");
+        };
+        QStringList seen{nameOf(QApplication::focusWidget())};
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            game.click(Qt::Key_Tab, {}, "\t", 23);
+            seen << nameOf(QApplication::focusWidget());
+        }
+        QCOMPARE(seen, stops);
+        QVERIFY(f.testAttribute(Qt::WA_KeyboardFocusChange)); // a key was pressed: the frames show
+        // Backwards, the same stops.
+        std::reverse(stops.begin(), stops.end());
+        QStringList back{nameOf(QApplication::focusWidget())};
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            game.click(Qt::Key_Backtab, Qt::ShiftModifier, {}, 23);
+            back << nameOf(QApplication::focusWidget());
+        }
+        QCOMPARE(back, stops);
+    }
+
+    void theArrowsChooseInAGroupOfOptions()
+    {
+        KeyedGame game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.Option1(1).setValue(true); // goal 15 chosen
+        f.Text3->widget()->setFocus(Qt::OtherFocusReason);
+        game.click(Qt::Key_Tab, {}, "\t", 23);
+        QCOMPARE(QApplication::focusWidget(), f.Option1(1).widget()); // the chosen one, not the first
+        game.click(Qt::Key_Down, {}, {}, 116);
+        QCOMPARE(QApplication::focusWidget(), f.Option1(2).widget());
+        QVERIFY(f.Option1(2).Value());
+        QCOMPARE(f.MAX.value(), 20);
+        game.click(Qt::Key_Up, {}, {}, 111);
+        QVERIFY(f.Option1(1).Value());
+        QCOMPARE(f.MAX.value(), 15);
+        // The speed, a group of its own: the goal stays.
+        game.click(Qt::Key_Tab, {}, "\t", 23);
+        game.click(Qt::Key_Tab, {}, "\t", 23);
+        QCOMPARE(QApplication::focusWidget(), f.Option2(0).widget());
+        game.click(Qt::Key_Down, {}, {}, 116);
+        QVERIFY(f.Option2(1).Value());
+        QVERIFY(f.Option1(1).Value());
+    }
+
+    // After a key, the focus frame is drawn on the button that has the focus;
+    // for a mouse user, who pressed none, nothing is drawn.
+    void theFocusFrameShowsOnceAKeyIsPressed()
+    {
+        KeyedGame game;
+        Form1 &f = game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QWidget *button = f.Command2->widget();
+        button->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        const QImage before = button->grab().toImage();
+        // Shift alone, as held for the way out of the lock, is the mouse user's.
+        game.click(Qt::Key_Shift, Qt::ShiftModifier, {}, 50);
+        QCoreApplication::processEvents();
+        QCOMPARE(button->grab().toImage(), before);
+        game.click(Qt::Key_Escape, {}, "\x1b", 9);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QImage after = button->grab().toImage();
+        QVERIFY(before != after);
+        f.dummy->SetFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(button->grab().toImage(), before); // the frame goes with the focus
+        // The box where answers are typed is out of sight: the grid it stands for is framed.
+        const QRect grid(f.Frame1->widget()->mapTo(&f, QPoint()), f.Frame1->widget()->size());
+        const QPoint justOutside = grid.topLeft() - QPoint(2, 2);
+        auto seen = [&f, justOutside] { return f.grab().toImage().pixelColor(justOutside); };
+        QVERIFY(seen() != f.palette().color(QPalette::Window));
+        f.FrPoke->setVisible(true); // the reward over the grid: no frame drawn over it
+        QCoreApplication::processEvents();
+        const QColor underThePicture = seen();
+        f.FrPoke->setVisible(false);
+        f.Command2->widget()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(seen(), f.palette().color(QPalette::Window));
+        QVERIFY(underThePicture != QColor(f.palette().color(QPalette::Highlight).darker(170)));
     }
 
     void aClickGivesALinkNoFocus()

@@ -276,12 +276,12 @@ private slots:
         GameFixture game;
         Form1 &f = game.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        // Commencer: Quitter before it in the order would end the game on an
-        // Enter; Tab then skips the question's boxes, which lie under the panel.
+        // Commencer, not Quitter, which would end the game on an Enter; Tab
+        // in reading order, skipping the question's boxes under the panel.
         QCOMPARE(QApplication::focusWidget(), f.Command2->widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), f.Command1->widget());
-        for (Control *next : {static_cast<Control *>(f.Command2), static_cast<Control *>(&f.Option1(2))}) {
+        QCOMPARE(QApplication::focusWidget(), f.Check1->widget());
+        for (Control *next : std::initializer_list<Control *>{f.Command2, f.Command3, f.Command1, f.Text4}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next->widget());
         }

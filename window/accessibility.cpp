@@ -196,8 +196,20 @@ ScreenReaderView::ScreenReaderView(Form1 &form) : QObject(&form), m_form(form)
     // The cells the keys light have one of their own: a screen reader reads
     // a notification's name when it gets to it, and a cell told just before
     // a verdict would otherwise say the verdict twice.
-    m_cellAnnouncer = new Announcer(&f);
-    m_cellAnnouncer->setGeometry(m_announcer->geometry().translated(0, m_announcer->height() * 2));
+    for (int i = 0; i < 3; ++i) {
+        auto *cellAnnouncer = new Announcer(&f);
+        cellAnnouncer->setGeometry(m_announcer->geometry().translated(0, m_announcer->height() * 2 * (i + 1)));
+        m_cellAnnouncers.push_back(cellAnnouncer);
+    }
+    // The number typed is said whole once the child stops typing.
+    m_typingStopped = new QTimer(this);
+    m_typingStopped->setSingleShot(true);
+    m_typingStopped->setInterval(600);
+    connect(m_typingStopped, &QTimer::timeout, this, [this] {
+        const int number = m_typed.toInt();
+        if (m_lit && m_lit->BackColor() == Red && m_form.R.exists(qint16(number)) && m_lit == &m_form.R(qint16(number)))
+            notify(m_cellAnnouncers[m_nextCellAnnouncer++ % m_cellAnnouncers.size()], m_lit->Caption());
+    });
     // A focus that comes to the focus box with an answer has its name and
     // description read: the verdict is then not told a second time.
     // The window's own activation moves no focus within it.
@@ -230,13 +242,20 @@ void ScreenReaderView::nameControls()
         {f.Frame3, "Vitesse"},
         {f.Text4, "Plus petite table"},
         {f.Text3, "Plus grande table"},
-        {f.Text6, "Plus petite table"},
-        {f.Text5, "Plus grande table"},
+        {f.Text6, "exemple : plus petite table 6"},
+        {f.Text5, "exemple : plus grande table 8"},
+        {f.Check4, "exemple : Eviter les 1 , 0 et 10"},
+        {f.Check3, "exemple : Afficher les valeurs possibles"},
+        {f.Command6, "exemple : Commencer"},
         {f.FRAAP, "Aide / A Propos"},
         {f.FrPoke, "Récompense"},
         {f.Image2, "Récompense"},
         {f.Image1, "Chiffrelune"},
     };
+    // The title bar's dots are read out as words.
+    f.setAccessibleName(QStringLiteral("Chiffrelune"));
+    f.dummy->widget()->setAccessibleName(noQuestion());
+    f.setAccessibleDescription(QString());
     for (const auto &[control, name] : names) {
         if (auto *label = qobject_cast<ctl::Label *>(control))
             label->setAccessibleName(QString::fromUtf8(name));
@@ -310,7 +329,7 @@ void ScreenReaderView::press(ctl::Label *cell)
     });
 }
 
-void ScreenReaderView::cellHighlighted(int index)
+void ScreenReaderView::cellHighlighted(int index, const QString &typed)
 {
     if (!m_form.R.exists(qint16(index)))
         return;
@@ -324,7 +343,28 @@ void ScreenReaderView::cellHighlighted(int index)
         QAccessible::updateAccessibility(&event);
     }
     m_lit = cell;
-    notify(m_cellAnnouncer, cell->Caption());
+    Announcer *next = m_cellAnnouncers[m_nextCellAnnouncer++ % m_cellAnnouncers.size()];
+    m_typed = typed;
+    m_typingStopped->stop();
+    if (typed.size() > 1) {
+        notify(next, typed.right(1));
+        m_typingStopped->start();
+    } else {
+        notify(next, cell->Caption());
+    }
+}
+
+void ScreenReaderView::newGame()
+{
+    m_verdicts.clear();
+    m_verdictsTold = 0;
+    m_typingStopped->stop();
+    m_lastScore.clear();
+    m_lastBR = m_lastMR = 0;
+    m_form.dummy->widget()->setAccessibleDescription(QString());
+    m_announcer->setText(QString());
+    for (Announcer *announcer : m_cellAnnouncers)
+        announcer->setText(QString());
 }
 
 bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
@@ -336,14 +376,17 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
         QAccessibleEvent renamed(f.FraR->widget(), QAccessible::NameChanged);
         QAccessible::updateAccessibility(&renamed);
         // A bad answer was just counted: the frame shows its correction, said
-        // after the words the frame was designed with, and with the score
-        // once the pause is over (nothing reaches a screen reader during it).
+        // now, after the words the frame was designed with, while it is shown;
+        // the score and the next question follow once the pause is over.
         const bool correction = f.MR.value() > m_lastMR;
         m_correcting = correction;
         if (correction) {
             const bool timeOut = f.Label6->Width() > f.Frame2->Width();
-            m_verdicts << (timeOut ? QStringLiteral("Temps écoulé ! ") : QString())
-                    + QStringLiteral("C'est pas ça !!! ") + spoken(f.Label7->Caption());
+            const QString verdict = (timeOut ? QStringLiteral("Temps écoulé ! ") : QString())
+                + QStringLiteral("C'est pas ça !!! ") + spoken(f.Label7->Caption());
+            m_verdicts << verdict;
+            m_verdictsTold = m_verdicts.size();
+            notify(verdict.trimmed() + u'.');
         } else {
             m_verdicts << spoken(f.Label7->Caption());
             if (f.FrPoke->Visible())
@@ -354,7 +397,11 @@ bool ScreenReaderView::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == f.FraR->widget() && event->type() == QEvent::Hide) {
         m_correcting = false;
     } else if (watched == f.Fraconf->widget() && event->type() == QEvent::Hide) {
-        notify(questionPhrase()); // the question comes out from under the panel
+        // The question comes out from under the panel.
+        const QString phrase = questionPhrase();
+        f.dummy->widget()->setAccessibleName(phrase.isEmpty() ? noQuestion() : phrase);
+        f.setAccessibleDescription(phrase);
+        notify(phrase);
     }
     return false;
 }
@@ -392,6 +439,7 @@ void ScreenReaderView::announce()
     QStringList said;
     for (const QString &verdict : std::exchange(m_verdicts, {}))
         said << verdict.trimmed();
+    const qsizetype told = std::exchange(m_verdictsTold, 0);
     const int br = f.BR.value(), mr = f.MR.value();
     if (said.isEmpty() && br > m_lastBR && mr == m_lastMR)
         said << rightAnswer();
@@ -413,14 +461,18 @@ void ScreenReaderView::announce()
             said[i] += u'.';
     if (!said.isEmpty())
         focusBox->setAccessibleDescription(said.join(u' '));
-    const QString phrase = questionPhrase();
-    const bool newQuestion = phrase != focusBox->accessibleName();
+    // Under the panel the question is not yet asked.
+    const QString phrase = f.Fraconf->Visible() ? QString() : questionPhrase();
+    const bool newQuestion = (phrase.isEmpty() ? noQuestion() : phrase) != focusBox->accessibleName();
     if (newQuestion) {
-        focusBox->setAccessibleName(phrase);
+        focusBox->setAccessibleName(phrase.isEmpty() ? noQuestion() : phrase);
         f.setAccessibleDescription(phrase);
     }
-    if (!said.isEmpty() && !focusArrived)
-        notify(said.join(u' ') + (newQuestion && !phrase.isEmpty() ? QStringLiteral(" ") + phrase + u'.' : QString()));
+    // What the correction said while it was shown is not said again.
+    const QStringList untold = said.mid(std::min(told, said.size()));
+    if (!untold.isEmpty() && !focusArrived)
+        notify(untold.join(u' ')
+               + (newQuestion && !phrase.isEmpty() ? QStringLiteral(" ") + phrase + u'.' : QString()));
 }
 
 void ScreenReaderView::notify(const QString &text) { notify(m_announcer, text); }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -61,17 +62,25 @@ public:
     QString nameOf(const QWidget *frame) const;
     // What is said of a right answer, which the window shows only by its score.
     static QString rightAnswer() { return QStringLiteral("Bonne réponse !"); }
+    // The focus box's name while no question is asked: before a game, after one.
+    static QString noQuestion() { return QStringLiteral("Réponse"); }
 
     // The window's children in reading order: the question first.
     std::vector<QObject *> readingOrder(const std::vector<QObject *> &children) const;
     // Answers as a mouse click on that cell does.
     void press(ctl::Label *cell);
-    // Tells the cell that the keys just lit.
-    void cellHighlighted(int index);
+    // Tells the cell that the keys just lit: a digit typed as the digit, and
+    // the whole number once the typing stops; a cell the arrows reached as its number.
+    void cellHighlighted(int index, const QString &typed = {});
+    // Tells the child something, as a notification.
+    void say(const QString &text) { notify(text); }
+    // A new game: nothing of the game before is left to be said.
+    void newGame();
     // The notification that says each answer's outcome and the next question.
     QWidget *announcer() const { return m_announcer; }
-    // The notification that tells the cell the keys light.
-    QWidget *cellAnnouncer() const { return m_cellAnnouncer; }
+    // The notifications that tell the cells the keys light, in turns, so that
+    // each keeps its words until a screen reader has read them.
+    std::vector<QWidget *> cellAnnouncers() const { return {m_cellAnnouncers.begin(), m_cellAnnouncers.end()}; }
     QString announcement() const { return m_announcer->text(); }
 
 protected:
@@ -87,6 +96,7 @@ private:
 
     Form1 &m_form;
     QStringList m_verdicts;
+    qsizetype m_verdictsTold = 0; // the first ones, said while the correction was shown
     bool m_announcing = false;
     QString m_lastScore;
     int m_lastBR = 0, m_lastMR = 0;
@@ -94,6 +104,9 @@ private:
     bool m_correcting = false;
     QPointer<ctl::Label> m_lit;
     Announcer *m_announcer = nullptr;
-    Announcer *m_cellAnnouncer = nullptr;
+    std::vector<Announcer *> m_cellAnnouncers;
+    size_t m_nextCellAnnouncer = 0;
+    QTimer *m_typingStopped = nullptr;
+    QString m_typed;
     bool m_focusArrived = false;
 };

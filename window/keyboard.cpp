@@ -9,11 +9,17 @@
 
 #include "window/keyboard.h"
 
+#include "window/controls/look.h"
 #include "window/main_window.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegion>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QWidget>
 
@@ -47,6 +53,20 @@ int digitOf(const QKeyEvent *key)
     return -1;
 }
 
+// The digit an unshifted key of the top row stands for where the layout puts
+// a sign there (AZERTY's "&" for 1), or -1: typed into a number box, it is
+// that digit, as in the grid. The keypad and a layout's own digits give theirs.
+int topRowDigit(const QKeyEvent *key)
+{
+    if (!plainKey(key) || (key->modifiers() & (Qt::ShiftModifier | Qt::KeypadModifier)))
+        return -1;
+    const QString text = key->text();
+    if (text.size() != 1 || (text[0] >= u'0' && text[0] <= u'9'))
+        return -1;
+    const quint32 code = key->nativeScanCode();
+    return code >= TopRowOne && code <= TopRowZero ? int(code - TopRowOne + 1) % 10 : -1;
+}
+
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 bool isArrow(const QKeyEvent *key)
@@ -71,6 +91,34 @@ bool takesTab(const QWidget *w, const QWidget *form)
     return w->window() == form && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible();
 }
 
+// The grid's focus frame, drawn around it while the box where answers are
+// typed has the focus: that box is out of sight, and the grid is what it
+// stands for. It lets the pointer through and covers nothing.
+class GridFocusFrame : public QWidget
+{
+public:
+    explicit GridFocusFrame(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.state |= QStyle::State_KeyboardFocusChange;
+        for (int inset : {0, 1}) {
+            option.rect = rect().adjusted(inset, inset, -inset, -inset);
+            ctl::drawKeyboardFocusFrame(&option, &painter);
+        }
+    }
+};
+
 } // namespace
 
 KeyboardPlay::KeyboardPlay(Form1 &form) : QObject(&form), m_form(form) {}
@@ -83,11 +131,25 @@ void KeyboardPlay::install()
         if (c->widget() && c->widget()->focusPolicy() != Qt::NoFocus)
             c->widget()->installEventFilter(this);
     }
-    for (ctl::Frame *frame : {m_form.FraR, m_form.FRAAP, m_form.Fraconf})
+    for (ctl::Frame *frame : {m_form.FraR, m_form.FRAAP, m_form.Fraconf, m_form.FrPoke})
         frame->widget()->installEventFilter(this);
+    setReadingOrder();
+    m_gridFrame = new GridFocusFrame(&m_form);
+    const QRect grid(m_form.Frame1->widget()->mapTo(&m_form, QPoint()), m_form.Frame1->widget()->size());
+    m_gridFrame->setGeometry(grid.adjusted(-3, -3, 3, 3));
+    connect(qApp, &QApplication::focusChanged, this, &KeyboardPlay::showGridFrame);
     connect(m_form.Text1, &ctl::TextBox::Change, this, &KeyboardPlay::markChange);
     connect(m_form.Text2, &ctl::TextBox::Change, this, &KeyboardPlay::markChange);
     connect(m_form.Command2, &ctl::Control::Click, this, &KeyboardPlay::forgetTyped);
+    // A game started goes on where answers are typed, so that Enter cannot
+    // press "Arreter" by surprise; a button that takes the focus when
+    // clicked has it then, whether the mouse or a key pressed it.
+    connect(m_form.Command2, &ctl::Control::Click, this, [this] {
+        if (m_form.Timer1->Enabled() && m_form.focusWidget() == m_form.Command2->widget())
+            m_form.dummy->SetFocus();
+    });
+    // Recommencer hides itself, and the focus it had has gone on to the next stop.
+    connect(m_form.Command4, &ctl::Control::Click, this, [this] { m_form.dummy->SetFocus(); });
 }
 
 bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
@@ -113,6 +175,7 @@ bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
                                    ? std::initializer_list<QWidget *>{m_form.Command3->widget()}
                                    : std::initializer_list<QWidget *>{});
         }
+        showGridFrame(); // what covers the grid covers its frame
         return false;
     default: return false;
     }
@@ -120,14 +183,31 @@ bool KeyboardPlay::eventFilter(QObject *watched, QEvent *event)
 
 bool KeyboardPlay::keyPress(QWidget *target, QKeyEvent *key)
 {
+    // Shift, Ctrl or Alt alone is the mouse user's, held for the way out of the lock.
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: break;
+    default: showFocusFrames();
+    }
     if (isTab(key))
         return tab(target, key);
     QWidget *const box = m_form.dummy->widget();
     // Keys the boxes leave reach the window: they are still the boxes'.
-    const QWidget *focus = m_form.focusWidget();
-    for (const ctl::TextBox *typing : {m_form.Text1, m_form.Text2, m_form.Text3, m_form.Text4})
-        if (focus == typing->widget() || target == typing->widget())
+    QWidget *focus = m_form.focusWidget();
+    for (const ctl::TextBox *typing : {m_form.Text1, m_form.Text2, m_form.Text3, m_form.Text4}) {
+        if (focus == typing->widget() || target == typing->widget()) {
+            const int digit = topRowDigit(key);
+            auto *edit = qobject_cast<QLineEdit *>(typing->widget());
+            if (digit >= 0 && edit && target == typing->widget() && !edit->isReadOnly()) {
+                edit->insert(QString(QChar(u'0' + digit)));
+                return true;
+            }
             return false;
+        }
+    }
 
     const bool enter = isEnter(key) && plainKey(key);
     if (enter && !enterIsNew(key))
@@ -164,6 +244,12 @@ bool KeyboardPlay::keyPress(QWidget *target, QKeyEvent *key)
     const bool keypad = key->modifiers() & Qt::KeypadModifier;
     const bool arrow = isArrow(key) && !qobject_cast<QRadioButton *>(target) && !(keypad && !m_digits.isEmpty());
     const bool answer = enter && armed() >= 0;
+    // During a game Enter only answers: with nothing typed or lit it says so.
+    if (enter && !answer && gameUnderWay()) {
+        if (!m_judging && !correctionShown() && !pressedBeforeTheLastChange(key))
+            emit told(QStringLiteral("Tape ta réponse"));
+        return true;
+    }
     // With nothing to answer, Enter presses the focused button, as Space does.
     if (enter && !answer) {
         if (auto *button = qobject_cast<QToolButton *>(target)) {
@@ -205,8 +291,62 @@ bool KeyboardPlay::keyPress(QWidget *target, QKeyEvent *key)
         } done{m_judging};
         m_form.R_Click(qint16(cell));
         markChange();
+        // The next question starts with no cell lit: the answered one is put out.
+        if (highlighted() == cell)
+            m_form.ClearHover(NoCell);
+        m_last = 0;
     }
     return true;
+}
+
+void KeyboardPlay::setReadingOrder()
+{
+    // Tab goes as one reads the window: the question, the panel from the top
+    // as it reads, Commencer, the grid (where answers are typed), the two
+    // buttons below; then the help panel's. Only what can be seen is a stop.
+    Form1 &f = m_form;
+    std::vector<QWidget *> order = {f.Text1->widget(), f.Text2->widget(), f.Text4->widget(), f.Text3->widget()};
+    for (qint16 i : {0, 1, 2, 4})
+        order.push_back(f.Option1(i).widget());
+    order.push_back(f.Check2->widget());
+    for (qint16 i : {0, 1, 2})
+        order.push_back(f.Option2(i).widget());
+    for (ctl::Control *c : std::initializer_list<ctl::Control *>{f.Command4, f.Check1, f.Command2, f.dummy, f.Command3,
+                                                                 f.Command1, f.Command5, f.Label15, f.Label13})
+        order.push_back(c->widget());
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool KeyboardPlay::gameUnderWay() const { return m_form.Timer1->Enabled() || m_form.BR + m_form.MR > 0; }
+
+void KeyboardPlay::showFocusFrames()
+{
+    // Once a key is pressed, the focus frame shows wherever the focus goes.
+    if (m_form.testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    m_form.setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget *focus = m_form.focusWidget())
+        focus->update();
+    showGridFrame();
+}
+
+void KeyboardPlay::showGridFrame()
+{
+    const bool shown = m_form.testAttribute(Qt::WA_KeyboardFocusChange)
+        && m_form.focusWidget() == m_form.dummy->widget() && !m_form.FRAAP->Visible() && !m_form.FrPoke->Visible();
+    if (shown)
+        m_gridFrame->raise();
+    m_gridFrame->setVisible(shown);
+}
+
+void KeyboardPlay::newGame()
+{
+    m_digits.clear();
+    m_armed = -1;
+    m_last = 0;
+    if (highlighted() >= 0)
+        m_form.ClearHover(NoCell);
 }
 
 bool KeyboardPlay::enterIsNew(const QKeyEvent *key)
@@ -235,13 +375,22 @@ bool KeyboardPlay::tab(QWidget *target, QKeyEvent *key)
     for (QWidget *w = from;;) {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == from)
-            return true; // nothing else to go to: the focus stays
-        if (takesTab(w, &m_form) && canBeSeen(w)) {
+            return true;                                                 // nothing else to go to: the focus stays
+        const bool grid = w == m_form.dummy->widget() && gameUnderWay(); // the box stands for the grid
+        if (takesTab(w, &m_form) && (canBeSeen(w) || grid) && !otherOptionChosen(w)) {
             m_form.setAttribute(Qt::WA_KeyboardFocusChange); // as Qt's own Tab: the focus frames show
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
     }
+}
+
+bool KeyboardPlay::otherOptionChosen(const QWidget *w)
+{
+    // A group of options is one stop, at the option chosen, as in any dialog.
+    const auto *option = qobject_cast<const QRadioButton *>(w);
+    const QButtonGroup *group = option ? option->group() : nullptr;
+    return group && group->checkedButton() && group->checkedButton() != option;
 }
 
 bool KeyboardPlay::canBeSeen(const QWidget *widget)
@@ -336,7 +485,7 @@ void KeyboardPlay::lightByKeys(int cell)
     m_last = cell;
     m_armed = cell;
     m_form.R_MouseMove(qint16(cell), 0, 0, 0, 0);
-    emit cellLit(cell);
+    emit cellLit(cell, m_digits);
 }
 
 int KeyboardPlay::armed() const

@@ -37,9 +37,15 @@ public:
     // Whether a person can see some of the widget: shown, inside the window, not covered.
     static bool canBeSeen(const QWidget *widget);
 
+    // A new game: nothing typed, lit or moved to is left of the one before.
+    void newGame();
+
 signals:
-    // The keys lit this cell, as the pointer's hover would.
-    void cellLit(int cell);
+    // The keys lit this cell, as the pointer's hover would: the digits typed
+    // so far, or none when the arrows moved to it.
+    void cellLit(int cell, const QString &typed);
+    // Something to tell the child who cannot see the screen.
+    void told(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,6 +63,11 @@ private:
     void lightByKeys(int cell);
     int highlighted() const;
     bool correctionShown() const;
+    bool gameUnderWay() const;
+    void setReadingOrder();
+    void showGridFrame();
+    void showFocusFrames();
+    static bool otherOptionChosen(const QWidget *w);
     void focusFirstSeen(std::initializer_list<QWidget *> preferred = {});
     // A key pressed before the question or the message frame last changed
     // belongs to what was shown then: it does nothing now.
@@ -65,6 +76,7 @@ private:
     void forgetTyped();
 
     Form1 &m_form;
+    QWidget *m_gridFrame = nullptr;
     QString m_digits;
     int m_last = 0;   // the cell the arrows move from when none is highlighted
     int m_armed = -1; // the cell the keys lit for the question shown

@@ -60,9 +60,8 @@ settled() { next_question_on_focus "$1" || [[ "$(focused)" == *"Tu as gagné"* ]
 
 tree startup
 t=$out/tree-startup.txt
-first=$(atspi window | cut -d'|' -f2)
-check "the window is a frame described by the question ($first)" "$(head -3 "$t")" \
-    grep -qE "^  \[frame\] 'Chiffrelune\.\.\.' desc='[0-9]+ fois [0-9]+'" "$t"
+check "the window is a frame with a plain name and no question before a game" "$(head -3 "$t")" \
+    grep -qE "^  \[frame\] 'Chiffrelune' \(" "$t"
 order=$(grep -E '^    \[' "$t" | sed 's/^ *//; s/ actions=.*//; s/ (.*//' | grep -nE "Premier facteur|'fois'|Second facteur|'égale'|'Grille" | tr '\n' ';')
 check "the question is read first, then the grid" "order: $order" \
     [ "$order" = "1:[text] 'Premier facteur';2:[label] 'fois';3:[text] 'Second facteur';4:[label] 'égale';6:[filler] 'Grille des réponses';" ]
@@ -73,7 +72,7 @@ for bar in "'Bonnes réponses' desc='0 sur 10'" "'Mauvaises réponses' desc='0 s
 done
 adjustable=$(grep -E '\[progress bar\].*(value=|actions=)' "$t" || true)
 check "no progress bar has a value to set or an action" "$adjustable" [ -z "$adjustable" ]
-check "the focus box is named by the question" "" grep -qF "[text] '$first'" "$t"
+check "the focus box tells no question before a game" "$(grep -F '[text]' "$t" | head -5)" grep -qF "[text] 'Réponse'" "$t"
 check "the message frame is a panel, no notification of its own" "$(grep -E 'notification|panel' "$t")" \
     grep -qF "[panel] \"C'est pas ça !!!\"" "$t"
 unnamed=$(grep -E "\[(text|push button|check box|radio button)\] ''" "$t" || true)
@@ -89,9 +88,34 @@ poll 5 listening || not_ok "the listener starts"
 
 focus_at_start=$(focused)
 check "the focus starts on Commencer, which can be seen" "$focus_at_start" [ "$focus_at_start" = "push button|Commencer|" ]
-xdotool key shift+Tab Tab space # back to Quitter, on to Commencer again
+# Tab in reading order before a game, on a French keyboard.
+command -v setxkbmap >/dev/null || skip "setxkbmap is not installed"
+setxkbmap -display "$DISPLAY" fr
+stops=()
+for _ in 1 2 3 4 5 6 7 8 9; do
+    xdotool key Tab
+    sleep 0.1
+    IFS='|' read -r frole fname _ <<<"$(focused)"
+    stops+=("$frole:$fname")
+done
+tab_order=$(printf '%s;' "${stops[@]}")
+check "Tab goes in reading order, one stop a group, at the option chosen" "$tab_order" \
+    [ "$tab_order" = "push button:Aide / A Propos ;push button:Quitter;text:Plus petite table;text:Plus grande table;radio button:10 ;check box:Afficher les valeurs possibles;radio button:Lent;check box:Eviter les 1 , 0 et 10;push button:Commencer;" ]
+# The top row without Shift types digits in "et:": è is 7, tables 2 to 7.
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a egrave
+et() { [ "$(atspi text 'Plus grande table')" = 7 ]; }
+check "AZERTY's unshifted top row types 7 in et:" "et: $(atspi text 'Plus grande table')" poll 3 et
+xdotool key Tab Tab Tab Tab Tab space # on to Commencer, which Space presses
 started() { local now; now=$(atspi tree); grep -q "\[push button\] 'Arreter'" <<<"$now"; }
-check "Shift+Tab, Tab and Space start the game" "" poll 5 started
+check "Tab and Space start the game" "" poll 5 started
+in_box() { [[ "$(focused)" == text\|* ]]; }
+check "started from the keyboard, the focus is where answers are typed" "focused: $(focused)" poll 3 in_box
+xdotool key Return
+sleep 0.5
+check "a bare Enter does not stop the game" "$(atspi tree | grep -E "'(Arreter|Commencer)'")" started
+told_to_type() { grep -qF "showing [notification] 'Tape ta réponse (1)'" "$out/events.txt"; }
+check "and says to type the answer" "$(grep notification "$out/events.txt" | tail -3)" poll 3 told_to_type
+setxkbmap -display "$DISPLAY" us
 # The first tick hides the configuration panel over the question.
 panel_gone() { local now; now=$(atspi tree); ! grep -q "\[filler\] 'Configuration'.*showing" <<<"$now"; }
 check "the panel goes at the first tick" "" poll 5 panel_gone
@@ -101,6 +125,7 @@ p=$(product_of "$q")
 check "the question is spoken as the screen shows it ($q)" "drawn: $(drawn)" [ "$q" = "$(drawn)" ]
 fixed=$(correction_of)
 echo "--- wrong answer to $q" >>"$out/events.txt"
+key_at=$EPOCHREALTIME
 answer_by_keys $(((p + 1) % 110))
 if poll 10 next_question_on_focus "$q"; then
     ok "after a wrong answer the focus has the next question: $fname"
@@ -116,9 +141,24 @@ heard=$(grep -F "accessible-description [text] \"$told\"" "$out/events.txt" || t
 check "a description change on the focus box told it" "$(tail -5 "$out/events.txt")" [ -n "$heard" ]
 renamed=$(grep -F "accessible-name [label] '$fixed'" "$out/events.txt" || true)
 check "the correction's new caption was told as the name of its label" "$(grep -F 'accessible-name [label]' "$out/events.txt" | tail -3)" [ -n "$renamed" ]
+# When the screen reader heard what, on the wall clock: the verdict, asked
+# for and answered while the green cell is shown, then the score and the
+# next question once the pause is over, each once.
+heard_at() { # heard_at PATTERN: the answered times of the matching events after the wrong answer
+    awk -v start="$(sed -n 's/^listening //p' "$out/events.txt" | head -1)" -v key="$key_at" -v pat="$1" '
+        /^--- wrong/ { on = 1; next } /^--- / { on = 0 } on && index($0, pat) { printf "%.3f\n", start + $2 - key }' \
+        "$out/events.txt"
+}
+verdict=$(heard_at "showing [notification] \"C'est pas ça !!! $fixed. (1)\"")
+pause_end=$(heard_at "showing [panel] '$fixed (0)'")
+score=$(heard_at "showing [notification] '0 bonne réponse. 1 mauvaise réponse. $q2. (1)'")
+echo "# after the wrong answer's keys: verdict $verdict s, pause over $pause_end s, score and question $score s" >>"$out/timing.txt"
+check "the verdict is heard once, while the correction is shown (${verdict:-never} s after the keys)" \
+    "pause over at ${pause_end:-?} s" awk -v v="$verdict" -v e="$pause_end" 'BEGIN { exit !(v != "" && v !~ /\n/ && e != "" && v + 0 < e + 0) }'
+check "then the score and the next question, once, after the pause (${score:-never} s)" "" \
+    awk -v s="$score" -v e="$pause_end" 'BEGIN { exit !(s != "" && s !~ /\n/ && s + 0 >= e + 0) }'
 tree after-wrong
 
-command -v setxkbmap >/dev/null || skip "setxkbmap is not installed"
 setxkbmap -display "$DISPLAY" fr && layout=fr
 check "the first five answers are typed on AZERTY" "$(setxkbmap -display "$DISPLAY" -query)" \
     grep -qE '^layout: +fr$' <(setxkbmap -display "$DISPLAY" -query)
@@ -140,6 +180,8 @@ while [ "$answers" -lt 12 ] && [[ "$(focused)" != *"Tu as gagné"* ]]; do
             grep -qF "showing $notice" "$out/events.txt"
         check "the good-answer gauge reads 1 sur 10" "" [ "$(value 'Bonnes réponses')" = "1 sur 10" ]
         tree after-right
+        lit=$(grep -F 'selected' "$out/tree-after-right.txt" || true)
+        check "the next question starts with no cell lit" "$lit" [ -z "$lit" ]
     fi
 done
 IFS='|' read -r _ _ fdesc <<<"$(focused)"
@@ -170,6 +212,20 @@ while [ "$actions" -lt 12 ]; do
     [[ "$(focused)" != *"Tu as gagné"* ]] || break
 done
 check "ten cell actions win ($actions actions)" "$(focused)" [ "$actions" = 10 ]
+xdotool key Return # the picture away, the focus on Recommencer
+poll 5 on_restart || not_ok "the focus is on Recommencer again" "focused: $(focused)"
+echo "--- a new game" >>"$out/events.txt"
+xdotool key Return
+check "Enter on Recommencer starts a new game" "" poll 5 panel_gone
+tree new-game
+old_score=$(grep -E "\[label\] '[0-9]+ bonnes? réponses?" "$out/tree-new-game.txt" || true)
+check "the new game's score line shows nothing of the game before" "$old_score" [ -z "$old_score" ]
+lit=$(grep -F 'selected' "$out/tree-new-game.txt" || true)
+check "no cell is lit in the new game" "$lit" [ -z "$lit" ]
+old_news=$(sed -n '/^--- a new game/,$p' "$out/events.txt" | grep -F 'Tu as gagné' | grep -vF ' (0)' || true)
+IFS='|' read -r _ _ fdesc <<<"$(focused)"
+check "nothing of the old win is told again" "$old_news / focused: $(focused)" \
+    [ -z "$old_news" ] && [[ "$fdesc" != *"Tu as gagné"* ]]
 
 # --- what a screen reader got, for the record --------------------------------
 

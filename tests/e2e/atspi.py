@@ -60,7 +60,8 @@ def describe(o):
     except NotImplementedError:
         pass
     states = o.getState()
-    flags = [n for n, s in (('focused', pyatspi.STATE_FOCUSED), ('showing', pyatspi.STATE_SHOWING)) if states.contains(s)]
+    flags = [n for n, s in (('focused', pyatspi.STATE_FOCUSED), ('showing', pyatspi.STATE_SHOWING),
+                            ('selected', pyatspi.STATE_SELECTED)) if states.contains(s)]
     if flags:
         line += ' (' + ','.join(flags) + ')'
     return line
@@ -162,7 +163,8 @@ def main():
             return True
 
         GLib.timeout_add(200, look_in)
-        out.write('listening\n')
+        # The wall clock at the start, to set the events beside the keys sent.
+        out.write(f'listening {time.time() - (time.monotonic() - start):.6f}\n')
         pyatspi.Registry.start()
     else:
         sys.exit(__doc__)
