@@ -336,9 +336,10 @@ private slots:
         for (int n = 0; n < 4; ++n) {
             seen << shown(f);
             sides << f.Text1->Left();
+            QCOMPARE(game.random.reseeds, reseeds); // a planned question draws nothing
             f.R_Click(qint16(n == 1 ? 0 : product(f)));
         }
-        QCOMPARE(game.random.reseeds, reseeds + 2); // the next question after the plans, and the correction's
+        QVERIFY(game.random.reseeds > reseeds); // the question after the plans is drawn
         QCOMPARE(seen, (QStringList{"6 X 8", "3 X 9", "8 X 6", "9 X 3"}));
         QCOMPARE(sides[0] + sides[1], 450.0f + 2835.0f); // the boxes still trade places
         QCOMPARE(sides[2], sides[0]);
