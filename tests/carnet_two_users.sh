@@ -28,12 +28,17 @@ id "$child" >/dev/null && id "$teacher" >/dev/null || skip "no users $child and 
 
 work=$(mktemp -d)
 chmod 755 "$work"
+# Copies the other users can run wherever the build folder lies (the
+# package's is in a folder of root's alone).
+cp "$app" "$work/chiffrelune" && cp "$writer" "$work/carnet_writer"
+app=$work/chiffrelune writer=$work/carnet_writer
 game_pid=''
 cleanup() {
     [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+runuser -u "$child" -- test -x "$app" || skip "$child cannot reach $work"
 # Neither user has a home; each starts with a clean environment.
 as() {
     local user=$1
