@@ -44,21 +44,6 @@ std::optional<ProfileStore> storeOf(SettingsStore &settings, const QString &appN
     return ProfileStore(ProfilePlaces::desktop(*ini, appName), appName);
 }
 
-// Qt's own buttons would speak English: the program loads no translation.
-std::optional<QString> askSecret(QWidget *parent, const QString &label)
-{
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Code parent"));
-    dialog.setLabelText(label);
-    dialog.setTextEchoMode(QLineEdit::Password);
-    dialog.setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Annuler"));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.textValue();
-}
-
 QIcon childIcon(const QString &picture) { return QIcon(QStringLiteral(":/assets/enfants/%1.svg").arg(picture)); }
 
 } // namespace
@@ -133,7 +118,7 @@ FamilyPanel::Questions FamilyPanel::Questions::dialogs()
     questions.newCode = [](QWidget *parent) -> std::optional<QString> {
         for (;;) {
             const std::optional<QString> first =
-                askSecret(parent, QStringLiteral("Nouveau code parent, de 4 à 8 chiffres (vide : plus de code) :"));
+                askCode(parent, QStringLiteral("Nouveau code parent, de 4 à 8 chiffres (vide : plus de code) :"));
             if (!first || first->isEmpty())
                 return first;
             if (!ParentCode::isWellFormed(*first)) {
@@ -141,7 +126,7 @@ FamilyPanel::Questions FamilyPanel::Questions::dialogs()
                                      QStringLiteral("Le code a de 4 à 8 chiffres, et rien d'autre."));
                 continue;
             }
-            const std::optional<QString> again = askSecret(parent, QStringLiteral("Le même code, encore :"));
+            const std::optional<QString> again = askCode(parent, QStringLiteral("Le même code, encore :"));
             if (!again)
                 return std::nullopt;
             if (*again == *first)

@@ -44,11 +44,11 @@ bool ParentGate::allow(QWidget *parent, const QString &action)
     return false;
 }
 
-std::optional<QString> ParentGate::askInDialog(QWidget *parent, const QString &action)
+std::optional<QString> askCode(QWidget *parent, const QString &label)
 {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Code parent"));
-    dialog.setLabelText(QStringLiteral("Pour %1, tapez le code parent :").arg(action));
+    dialog.setLabelText(label);
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     // Qt's own texts would be English: the program loads no translation.
@@ -57,6 +57,11 @@ std::optional<QString> ParentGate::askInDialog(QWidget *parent, const QString &a
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+std::optional<QString> ParentGate::askInDialog(QWidget *parent, const QString &action)
+{
+    return askCode(parent, QStringLiteral("Pour %1, tapez le code parent :").arg(action));
 }
 
 void ParentGate::tellInBox(QWidget *parent, const QString &text)

@@ -35,6 +35,9 @@ private:
     Tell m_tell;
 };
 
+// A code typed in a dialog that hides it, under `label`; none when cancelled.
+std::optional<QString> askCode(QWidget *parent, const QString &label);
+
 // The refusal's words while the wait lasts.
 QString waitText(int seconds);
 
