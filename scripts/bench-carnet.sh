@@ -5,6 +5,8 @@
 # 100 000 answers, then a class of 30 carnets of 5 000, each opened RUNS times
 # (5 unless told) on a private Xvfb (offscreen where none starts), from the
 # start of the process to the grid's first paint. Prints every run and the median.
+# One child's time is also given against the floor: an empty Qt window shown
+# after SQLite's own scan of the same file.
 #
 # usage: scripts/bench-carnet.sh [RUNS]   (after a build in build/)
 set -euo pipefail
@@ -25,8 +27,14 @@ else
     export QT_QPA_PLATFORM=offscreen
 fi
 echo "platform: $QT_QPA_PLATFORM"
+# The floor for one child's window: Qt's empty window and SQLite's own scan of the same file.
+for _ in $(seq "$runs"); do "$bench" reference "$work/one.sqlite" 2>/dev/null; done | tee "$work/runs"
+floor=$(sed -n 's/.*shown after \([0-9]*\) ms.*/\1/p' "$work/runs" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+echo "reference: median $floor ms to an empty window after SQLite's scan"
 for target in "$work/one.sqlite" "$work/classe"; do
     for _ in $(seq "$runs"); do "$bench" show "$target" 2>/dev/null; done | tee "$work/runs"
     sed -n 's/.*shown after \([0-9]*\) ms.*/\1/p' "$work/runs" | sort -n | awk -v t="$(basename "$target")" \
         '{ v[NR] = $1 } END { printf "%s: median %d ms to the grid shown\n", t, v[int((NR + 1) / 2)] }'
-done
+done | tee "$work/medians"
+one=$(sed -n 's/^one.sqlite: median \([0-9]*\) ms.*/\1/p' "$work/medians")
+awk -v one="$one" -v floor="$floor" 'BEGIN { printf "one child: %.2f x the reference\n", one / floor }'
