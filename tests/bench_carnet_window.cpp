@@ -15,6 +15,7 @@
 //        bench_carnet_window reference FILE        the floor to compare with: SQLite's own
 //                                          scan of FILE's answers, then an empty
 //                                          window, to its first paint
+//        bench_carnet_window empty                 an empty window alone, to its first paint
 
 #include "carnet_fixture.h"
 
@@ -192,14 +193,15 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return compareReaders(QString::fromLocal8Bit(argv[2]), argc == 4 ? std::max(1, atoi(argv[3])) : 9);
     }
-    if (argc == 3 && qstrcmp(argv[1], "reference") == 0) {
+    const bool emptyOnly = argc == 2 && qstrcmp(argv[1], "empty") == 0;
+    if ((argc == 3 && qstrcmp(argv[1], "reference") == 0) || emptyOnly) {
         QApplication app(argc, argv);
-        const qint64 rows = sqliteScan(argv[2]);
+        const qint64 rows = emptyOnly ? 0 : sqliteScan(argv[2]);
         QWidget empty;
         empty.resize(900, 760);
         FirstPaint painted([&] {
-            std::printf("%s: %lld rows scanned, empty window shown after %lld ms\n", argv[2], qlonglong(rows),
-                        qlonglong(sinceStart.elapsed()));
+            std::printf("%s: %lld rows scanned, empty window shown after %lld ms\n", emptyOnly ? "-" : argv[2],
+                        qlonglong(rows), qlonglong(sinceStart.elapsed()));
             app.quit();
         });
         empty.installEventFilter(&painted);
@@ -207,8 +209,9 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     if (argc < 3 || qstrcmp(argv[1], "show") != 0) {
-        std::fprintf(stderr,
-                     "usage: bench_carnet_window make FOLDER | show PATH... | read FILE [RUNS] | reference FILE\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_carnet_window make FOLDER | show PATH... | read FILE [RUNS] | reference FILE | empty\n");
         return 2;
     }
     QApplication app(argc, argv);
