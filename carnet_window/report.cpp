@@ -98,24 +98,29 @@ void paintMasteryLegend(QPainter &painter, const QRectF &area)
 
 namespace {
 
+QColor notPlayedColour() { return QColor(0xC8, 0xC8, 0xC8); }
+
 // The chart's legend on one line: good, bad, median time.
 void paintChartLegend(QPainter &painter, const QRectF &legend, qreal text)
 {
     const QFontMetricsF metrics(painter.font());
     qreal x = legend.left();
-    const struct
+    const struct Key
     {
         QColor colour;
         const char *name;
-        bool line;
-    } keys[] = {{goodColour(), "bonnes réponses", false},
-                {badColour(), "mauvaises réponses", false},
-                {medianColour(), "temps médian de réponse", true}};
+        enum { Box, Line, Mark } shape;
+    } keys[] = {{goodColour(), "bonnes réponses", Key::Box},
+                {badColour(), "mauvaises réponses", Key::Box},
+                {medianColour(), "temps médian de réponse", Key::Line},
+                {notPlayedColour(), "pas joué", Key::Mark}};
     for (const auto &key : keys) {
         const QRectF swatch(x, legend.top() + text * 0.3, text, text);
-        if (key.line) {
+        if (key.shape == Key::Line) {
             painter.setPen(QPen(key.colour, text / 5));
             painter.drawLine(QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
+        } else if (key.shape == Key::Mark) {
+            painter.fillRect(QRectF(swatch.left(), swatch.bottom() - text * 0.25, text, text * 0.25), key.colour);
         } else {
             painter.fillRect(swatch, key.colour);
         }
@@ -190,8 +195,11 @@ void paintChartSlots(QPainter &painter, const ChartScales &scales, qreal text, c
             painter.fillRect(QRectF(left, goodTop, bar, plot.bottom() - goodTop), goodColour());
             painter.fillRect(QRectF(left, badTop, bar, goodTop - badTop), badColour());
             runs.back() << QPointF(left + bar / 2, scales.yOfSeconds(slot.medianMs / 1000.0));
-        } else if (!runs.back().isEmpty()) {
-            runs.emplace_back();
+        } else {
+            // A day not played is marked on the axis, so that a gap reads as one.
+            painter.fillRect(QRectF(left, plot.bottom() - text * 0.25, bar, text * 0.25), notPlayedColour());
+            if (!runs.back().isEmpty())
+                runs.emplace_back();
         }
         if (int(i) % labelEvery == 0) {
             painter.setPen(Qt::black);

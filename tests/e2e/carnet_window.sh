@@ -154,4 +154,14 @@ check "no name or description of the class view says 'X'" "$said_x" [ -z "$said_
 check "and the table of its children" "$(grep -F "[table cell] 'zoe'" "$t")" grep -qF "[table cell] 'zoe'" "$t"
 close_carnet
 
+
+# One's own carnet, in the program's folder, is named after the account: the
+# password database's full name, else the login name; never the folder's.
+XDG_DATA_HOME="$work/data" open_carnet own
+account=$(getent passwd "$(id -u)" | cut -d: -f5 | cut -d, -f1)
+[ -n "$account" ] || account=$(id -un)
+title=$(xdotool getwindowname "$win")
+check "one's own carnet is titled with the account's name" "$title" \
+    [ "$title" = "Chiffrelune : carnet de progrès — $account" ]
+close_carnet
 finish
