@@ -150,21 +150,55 @@ QDateTime periodStart(Period period, const QDateTime &now)
     return {};
 }
 
-CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDateTime &since)
+namespace {
+
+constexpr qint64 UnixEpochJulianDay = 2440588;
+// A sentence names a few facts; the list beside the grid has the rest.
+constexpr int ReviewedInSentence = 3;
+
+// The Monday of a local day counted from the epoch; Julian day 0 was a Monday.
+qint64 mondayOf(qint64 day)
+{
+    const qint64 julian = UnixEpochJulianDay + day;
+    return day - julian % 7;
+}
+
+using Gathered = std::map<qint64, std::pair<DayFigures, std::vector<int>>>;
+
+std::vector<DayFigures> gathered(Gathered &gathering)
+{
+    std::vector<DayFigures> out;
+    out.reserve(gathering.size());
+    for (auto &[day, figures] : gathering) {
+        figures.first.day = QDate::fromJulianDay(UnixEpochJulianDay + day);
+        figures.first.medianMs = median(figures.second);
+        out.push_back(figures.first);
+    }
+    return out;
+}
+
+} // namespace
+
+CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDateTime &since, const QDateTime &until)
 {
     const qint64 from = since.isValid() ? since.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const qint64 to = until.isValid() ? until.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
     std::array<std::vector<int>, Side * Side> times;
     std::array<std::map<int, int>, Side * Side> confusions;
-    std::map<qint64, std::pair<DayFigures, std::vector<int>>> days;
+    Gathered days, weeks;
     LocalDays localDays;
     for (const JudgedAnswer &answer : answers) {
-        if (answer.utcMsecs < from)
+        if (answer.utcMsecs < from || answer.utcMsecs >= to)
             continue;
         ++m_answers;
         if (answer.utcMsecs >= 0) {
-            auto &[day, dayTimes] = days[localDays.dayOf(answer.utcMsecs)];
+            const qint64 dayNumber = localDays.dayOf(answer.utcMsecs);
+            auto &[day, dayTimes] = days[dayNumber];
             ++(answer.juste ? day.good : day.bad);
             dayTimes.push_back(answer.dureeMs);
+            auto &[week, weekTimes] = weeks[mondayOf(dayNumber)];
+            ++(answer.juste ? week.good : week.bad);
+            weekTimes.push_back(answer.dureeMs);
         }
         if (answer.a < 0)
             continue;
@@ -175,6 +209,8 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
             ++fact.right;
         else if (answer.reponse >= 0)
             ++confusions[index][answer.reponse];
+        else
+            ++fact.late;
         times[index].push_back(answer.dureeMs);
     }
 
@@ -183,7 +219,7 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
     std::array<std::vector<int>, Side * Side> streakTimes;
     std::array<bool, Side * Side> broken{};
     for (auto answer = answers.rbegin(); answer != answers.rend(); ++answer) {
-        if (answer->utcMsecs < from || answer->a < 0)
+        if (answer->utcMsecs < from || answer->utcMsecs >= to || answer->a < 0)
             continue;
         const int index = answer->a * Side + answer->b;
         if (broken[index] || streak[index] == KnownStreak)
@@ -209,12 +245,41 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
         fact.mastery = known ? Mastery::Known : Mastery::Learning;
     }
 
-    constexpr qint64 UnixEpochJulianDay = 2440588;
-    for (auto &[day, figures] : days) {
-        figures.first.day = QDate::fromJulianDay(UnixEpochJulianDay + day);
-        figures.first.medianMs = median(figures.second);
-        m_days.push_back(figures.first);
+    m_days = gathered(days);
+    m_weeks = gathered(weeks);
+}
+
+std::vector<ChartSlot> CarnetFigures::calendarSlots(const QDateTime &since, const QDateTime &now) const
+{
+    if (m_days.empty() && !since.isValid())
+        return {};
+    QDate first = since.isValid() ? since.toLocalTime().date() : m_days.front().day;
+    QDate last = now.toLocalTime().date();
+    // A clock put back leaves answers after today: they keep their slots.
+    if (!m_days.empty()) {
+        first = std::min(first, m_days.front().day);
+        last = std::max(last, m_days.back().day);
     }
+    std::vector<ChartSlot> out;
+    const bool weekly = first.daysTo(last) + 1 > MaxDailySlots;
+    const std::vector<DayFigures> &played = weekly ? m_weeks : m_days;
+    auto next = played.begin();
+    QDate start = weekly ? first.addDays(1 - first.dayOfWeek()) : first;
+    for (; start <= last; start = start.addDays(weekly ? 7 : 1)) {
+        ChartSlot slot;
+        slot.weekly = weekly;
+        slot.first = std::max(start, first);
+        slot.last = weekly ? std::min(start.addDays(6), last) : start;
+        while (next != played.end() && next->day < start)
+            ++next;
+        if (next != played.end() && next->day == start) {
+            slot.good = next->good;
+            slot.bad = next->bad;
+            slot.medianMs = next->medianMs;
+        }
+        out.push_back(slot);
+    }
+    return out;
 }
 
 int CarnetFigures::known() const
@@ -240,9 +305,62 @@ std::vector<MissedFact> CarnetFigures::mostMissed(int count) const
 
 QString frenchSeconds(int milliseconds)
 {
+    // Cut down, not rounded, near the rule: 2 999 ms must not read as 3 s.
+    if (std::abs(milliseconds - KnownMedianMs) < 100) {
+        const int hundredths = milliseconds / 10;
+        return QStringLiteral("%1,%2 s").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    }
     // Rounded in whole tenths: 850 ms reads 0,9 s, not binary 0.8499… as 0,8.
     const int tenths = (milliseconds + 50) / 100;
     return QStringLiteral("%1,%2 s").arg(tenths / 10).arg(tenths % 10);
+}
+
+QString counted(int count, const QString &one, const QString &many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count > 1 ? many : one);
+}
+
+std::optional<CarnetFigures> figuresBefore(Period period, const std::vector<JudgedAnswer> &answers,
+                                           const QDateTime &now)
+{
+    if (period == Period::All)
+        return std::nullopt;
+    const QDateTime since = periodStart(period, now);
+    return CarnetFigures(answers, periodStart(period, since), since);
+}
+
+QString periodSentence(Period period, const CarnetFigures &figures, const CarnetFigures *before)
+{
+    const int days = period == Period::Month ? 30 : 7;
+    QString sentence = period == Period::All ? QStringLiteral("Depuis le début : ")
+                                             : QStringLiteral("Ces %1 derniers jours : ").arg(days);
+    sentence += counted(int(figures.days().size()), QStringLiteral("jour joué"), QStringLiteral("jours joués"))
+        + QStringLiteral(", ") + counted(figures.answers(), QStringLiteral("réponse"), QStringLiteral("réponses"))
+        + QStringLiteral(", ") + counted(figures.known(), QStringLiteral("fait connu"), QStringLiteral("faits connus"));
+    if (period != Period::All && before) {
+        const int change = figures.known() - before->known();
+        sentence += QStringLiteral(" (%1%2 par rapport aux %3 jours d'avant)")
+                        .arg(change < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                        .arg(std::abs(change))
+                        .arg(days);
+    }
+    sentence += QLatin1Char('.');
+    // The facts missed and not known since, most missed first.
+    QStringList again;
+    for (const MissedFact &missed : figures.mostMissed(CarnetFigures::Side * CarnetFigures::Side)) {
+        const FactFigures &fact = figures.fact(missed.a, missed.b);
+        if (fact.mastery == Mastery::Known)
+            continue;
+        QString name = QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b);
+        if (!fact.confusions.empty())
+            name += QStringLiteral(" (confondu avec %1)").arg(fact.confusions.front().first);
+        again << name;
+        if (again.size() == ReviewedInSentence)
+            break;
+    }
+    if (!again.isEmpty())
+        sentence += QStringLiteral(" À revoir : ") + again.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return sentence;
 }
 
 QString factLine(int a, int b, const FactFigures &figures)
@@ -250,13 +368,14 @@ QString factLine(int a, int b, const FactFigures &figures)
     QString line = QStringLiteral("%1 X %2 : ").arg(a).arg(b);
     if (figures.asked == 0)
         return line + QStringLiteral("pas encore demandé");
-    line += QStringLiteral("%1 fois, %2 %3, %4")
+    line += QStringLiteral("%1 fois, %2, %3")
                 .arg(figures.asked)
-                .arg(figures.right)
-                .arg(figures.right > 1 ? QStringLiteral("justes") : QStringLiteral("juste"))
+                .arg(counted(figures.right, QStringLiteral("juste"), QStringLiteral("justes")))
                 .arg(frenchSeconds(figures.medianMs));
     if (!figures.confusions.empty())
         line += QStringLiteral(" ; confondu avec ") + confusionsText(figures);
+    else if (figures.late > 0)
+        line += QStringLiteral(" ; ") + confusionsText(figures);
     return line;
 }
 
@@ -265,6 +384,8 @@ QString confusionsText(const FactFigures &figures)
     QStringList picked;
     for (const auto &[product, count] : figures.confusions)
         picked << QStringLiteral("%1 (%2 fois)").arg(product).arg(count);
+    if (figures.late > 0)
+        picked << QStringLiteral("trop tard (%1)").arg(figures.late);
     return picked.join(QStringLiteral(", "));
 }
 
@@ -276,6 +397,11 @@ QString masteryName(Mastery mastery)
     case Mastery::Known: return QStringLiteral("connu");
     }
     return {};
+}
+
+QString masteryShortName(Mastery mastery)
+{
+    return mastery == Mastery::Known ? QStringLiteral("connu") : QStringLiteral("en cours");
 }
 
 QString masterySign(Mastery mastery)

@@ -54,6 +54,7 @@ struct FactFigures
     int right = 0;
     int medianMs = -1;                           // of every answer to it; -1 when never asked
     std::vector<std::pair<int, int>> confusions; // wrong product picked, times; most picked first
+    int late = 0;                                // answers too late, which pick no product
     Mastery mastery = Mastery::NotAsked;
 
     int wrong() const { return asked - right; }
@@ -66,6 +67,23 @@ struct DayFigures
     int bad = 0;
     int medianMs = 0;
 };
+
+// A slot of the chart: a day, or past MaxDailySlots days a week from Monday
+// (the first and last cut to the period); a slot with no answer was not played.
+struct ChartSlot
+{
+    QDate first;
+    QDate last;
+    int good = 0;
+    int bad = 0;
+    int medianMs = -1; // -1 when not played
+    bool weekly = false;
+
+    bool played() const { return good + bad > 0; }
+};
+
+// Beyond this many days, a period's chart is gathered by week.
+constexpr int MaxDailySlots = 62;
 
 struct MissedFact
 {
@@ -87,8 +105,10 @@ public:
     static constexpr int Side = 11; // the factors 0 to 10
 
     CarnetFigures() = default;
-    // The answers in the order they were judged; those before `since` (when valid) are left out.
-    explicit CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDateTime &since = {});
+    // The answers in the order they were judged; those before `since` and from
+    // `until` on (each when valid) are left out.
+    explicit CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDateTime &since = {},
+                           const QDateTime &until = {});
 
     const FactFigures &fact(int a, int b) const { return m_facts[a * Side + b]; }
     int answers() const { return m_answers; }
@@ -97,20 +117,42 @@ public:
     const std::vector<DayFigures> &days() const { return m_days; }
     // The facts with at least one wrong answer, most wrong first (then most asked), at most `count`.
     std::vector<MissedFact> mostMissed(int count) const;
+    // One slot per local day from `since`'s (the first day played when
+    // invalid) to `now`'s, played or not; by week past MaxDailySlots days.
+    std::vector<ChartSlot> calendarSlots(const QDateTime &since, const QDateTime &now) const;
 
 private:
     std::array<FactFigures, Side * Side> m_facts;
     std::vector<DayFigures> m_days;
+    std::vector<DayFigures> m_weeks; // by the Monday of each week
     int m_answers = 0;
 };
 
-// "7 X 8 : 12 fois, 9 justes, 2,4 s ; confondu avec 54 (2 fois), 48 (1 fois)"
+// What a parent reads at the top: days played, answers and facts known over
+// the period, against `before` (the period of the same length just before;
+// none for All), then the facts to go over again. "Ces 7 derniers jours : 5
+// jours joués, 148 réponses, 23 faits connus (+4 par rapport aux 7 jours
+// d'avant). À revoir : 7 X 8 (confondu avec 54), 6 X 9."
+QString periodSentence(Period period, const CarnetFigures &figures, const CarnetFigures *before);
+// The figures of the period of the same length just before `period`'s; none for All.
+std::optional<CarnetFigures> figuresBefore(Period period, const std::vector<JudgedAnswer> &answers,
+                                           const QDateTime &now);
+
+// "1 réponse", "0 réponse", "2 réponses": French puts 0 and 1 in the singular.
+QString counted(int count, const QString &one, const QString &many);
+
+// "7 X 8 : 12 fois, 9 justes, 2,4 s ; confondu avec 54 (2 fois), 48 (1 fois), trop tard (1)"
 QString factLine(int a, int b, const FactFigures &figures);
-// The products picked instead, most picked first: "54 (2 fois), 48 (1 fois)"; empty when none.
+// The products picked instead, most picked first, then the answers too late:
+// "54 (2 fois), 48 (1 fois), trop tard (1)"; empty when none.
 QString confusionsText(const FactFigures &figures);
-// "2,4 s": tenths of a second with a decimal comma.
+// "2,4 s": tenths of a second with a decimal comma; within a tenth of the
+// known rule's 3 s, hundredths cut down ("2,99 s", "3,00 s"), so that the
+// side of the rule can be read.
 QString frenchSeconds(int milliseconds);
 QString masteryName(Mastery mastery);
+// The state told beside a missed fact: "connu", "en cours".
+QString masteryShortName(Mastery mastery);
 // The sign that stands beside the colour in a grid cell.
 QString masterySign(Mastery mastery);
 

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <vector>
+
 #include <pwd.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -19,6 +22,50 @@ QString loginName()
         return QString::fromLocal8Bit(entry->pw_name);
     const QString user = qEnvironmentVariable("USER");
     return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+}
+
+namespace {
+
+std::function<std::optional<PasswordEntry>()> passwordEntryForTests;
+
+std::optional<PasswordEntry> ownPasswordEntry()
+{
+    if (passwordEntryForTests)
+        return passwordEntryForTests();
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd *found = nullptr;
+    // A directory service may hold entries longer than the size told.
+    int error = 0;
+    while ((error = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE
+           && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found)
+        return std::nullopt;
+    return PasswordEntry{QByteArray(found->pw_name ? found->pw_name : ""),
+                         QByteArray(found->pw_gecos ? found->pw_gecos : "")};
+}
+
+} // namespace
+
+void setPasswordEntryForTests(std::function<std::optional<PasswordEntry>()> entry)
+{
+    passwordEntryForTests = std::move(entry);
+}
+
+QString userFullName()
+{
+    const std::optional<PasswordEntry> entry = ownPasswordEntry();
+    if (entry) {
+        const qsizetype comma = entry->gecos.indexOf(',');
+        const QString name = QString::fromLocal8Bit(comma < 0 ? entry->gecos : entry->gecos.left(comma)).trimmed();
+        if (!name.isEmpty())
+            return name;
+        if (!entry->login.isEmpty())
+            return QString::fromLocal8Bit(entry->login);
+    }
+    return loginName();
 }
 
 CarnetLocation CarnetLocation::from(SettingsStore &settings, const QString &appName)

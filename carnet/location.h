@@ -26,6 +26,19 @@ struct CarnetLocation
 // The login name of the user running the program.
 QString loginName();
 
+// What the password database holds of a user, as far as a name goes.
+struct PasswordEntry
+{
+    QByteArray login;
+    QByteArray gecos;
+};
+// The user's name as a parent would call them: the first field of the GECOS
+// ("Zoé Martin,,," gives "Zoé Martin"), else the login name.
+QString userFullName();
+// Tests say what getpwuid_r would: an entry, or nullopt for none; an empty
+// function ends it.
+void setPasswordEntryForTests(std::function<std::optional<PasswordEntry>()> entry);
+
 // Whether the path lies on a network or FUSE file system (told by statfs),
 // where the locks of one machine are not seen by another.
 bool onShare(const QString &path);

@@ -27,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -338,10 +339,10 @@ ProgressChart::ProgressChart(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void ProgressChart::setDays(std::vector<DayFigures> days)
+void ProgressChart::setSlots(std::vector<ChartSlot> chartSlots)
 {
-    m_days = std::move(days);
-    setAccessibleDescription(describeDays(m_days));
+    m_slots = std::move(chartSlots);
+    setAccessibleDescription(describeDays(m_slots));
     update();
 }
 
@@ -352,42 +353,55 @@ void ProgressChart::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.setFont(font());
-    paintProgressChart(painter, QRectF(rect()).adjusted(8, 6, -8, -4), m_days);
+    paintProgressChart(painter, QRectF(rect()).adjusted(8, 6, -8, -4), m_slots);
     if (hasFocus()) {
         painter.setPen(QPen(palette().highlight().color(), 2));
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 }
 
-QString describeDays(const std::vector<DayFigures> &days)
+QString describeDays(const std::vector<ChartSlot> &chartSlots)
 {
-    if (days.empty())
+    const auto played =
+        std::count_if(chartSlots.begin(), chartSlots.end(), [](const ChartSlot &slot) { return slot.played(); });
+    if (played == 0)
         return QStringLiteral("Aucune réponse sur cette période.");
-    // Short sentences, a day each, with its date as it is said.
+    // Short sentences, a slot each, with its date as it is said.
     const QLocale french(QLocale::French, QLocale::France);
+    auto said = [&french](const QDate &day) {
+        return day.day() == 1 ? french.toString(day, QStringLiteral("'1er' MMMM yyyy"))
+                              : french.toString(day, QStringLiteral("d MMMM yyyy"));
+    };
+    const bool weekly = chartSlots.front().weekly;
     QStringList sentences;
-    sentences << (days.size() > 1 ? QStringLiteral("%1 jours de réponses.").arg(days.size())
-                                  : QStringLiteral("Un jour de réponses."));
-    for (const DayFigures &day : days) {
-        const QString date = day.day.day() == 1 ? french.toString(day.day, QStringLiteral("'1er' MMMM yyyy"))
-                                                : french.toString(day.day, QStringLiteral("d MMMM yyyy"));
-        const QString good = day.good == 0 ? QStringLiteral("aucune bonne réponse")
-            : day.good == 1                ? QStringLiteral("1 bonne réponse")
-                                           : QStringLiteral("%1 bonnes réponses").arg(day.good);
-        const QString bad = day.bad == 0 ? QStringLiteral("aucune mauvaise")
-            : day.bad == 1               ? QStringLiteral("1 mauvaise")
-                                         : QStringLiteral("%1 mauvaises").arg(day.bad);
-        sentences << QStringLiteral("%1 : %2, %3, temps médian %4.")
+    if (weekly)
+        sentences << (played > 1 ? QStringLiteral("%1 semaines de réponses sur %2.").arg(played).arg(chartSlots.size())
+                                 : QStringLiteral("Une semaine de réponses sur %1.").arg(chartSlots.size()));
+    else
+        sentences << (played > 1 ? QStringLiteral("%1 jours de réponses sur %2.").arg(played).arg(chartSlots.size())
+                                 : QStringLiteral("Un jour de réponses sur %1.").arg(chartSlots.size()));
+    for (const ChartSlot &slot : chartSlots) {
+        const QString date = weekly ? QStringLiteral("Semaine du %1").arg(said(slot.first)) : said(slot.first);
+        if (!slot.played()) {
+            sentences << QStringLiteral("%1 : pas joué.").arg(date);
+            continue;
+        }
+        const QString good = slot.good == 0
+            ? QStringLiteral("aucune bonne réponse")
+            : counted(slot.good, QStringLiteral("bonne réponse"), QStringLiteral("bonnes réponses"));
+        const QString bad = slot.bad == 0 ? QStringLiteral("aucune mauvaise")
+                                          : counted(slot.bad, QStringLiteral("mauvaise"), QStringLiteral("mauvaises"));
+        sentences << QStringLiteral("%1 : %2, %3, temps médian de réponse %4.")
                          .arg(date, good, bad,
-                              frenchSeconds(day.medianMs).replace(QStringLiteral(" s"), QStringLiteral(" secondes")));
+                              frenchSeconds(slot.medianMs).replace(QStringLiteral(" s"), QStringLiteral(" secondes")));
     }
     return sentences.join(QLatin1Char(' '));
 }
 
 CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
-    : QWidget(parent), m_path(path), m_child(CarnetReader::childName(path)), m_now(std::move(now))
+    : QWidget(parent), m_path(path), m_now(std::move(now))
 {
-    setWindowTitle(QStringLiteral("Chiffrelune : carnet de progrès — %1").arg(m_child));
+    setChildName(CarnetReader::childName(path));
 
     CarnetContents contents;
     m_answers = readJudged(path, &contents);
@@ -400,6 +414,13 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     m_notice->setText(readingNotice(contents));
     m_notice->setVisible(!m_notice->text().isEmpty());
 
+    m_sentence = new QLabel(this);
+    m_sentence->setWordWrap(true);
+    m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_sentence->setAccessibleDescription(QStringLiteral("Résumé de la période"));
+    QFont bigger = m_sentence->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.1);
+    m_sentence->setFont(bigger);
     m_summary = new QLabel(this);
     m_gridView = factGrid(&m_grid, QStringLiteral("Grille de maîtrise"), this);
     m_gridView->setAccessibleDescription(QStringLiteral("Ligne : premier facteur, colonne : second facteur"));
@@ -413,6 +434,8 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
 
     auto *missedTitle = new QLabel(QStringLiteral("Les faits les plus &manqués"), this);
     m_missedView = rowTable(&m_missed, QStringLiteral("Les faits les plus manqués"), missedTitle, this);
+    m_noMistake = new QLabel(QStringLiteral("Aucune erreur sur la période"), this);
+    m_noMistake->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *chartTitle = new QLabel(QStringLiteral("Progrès par jour"), this);
     m_chart = new ProgressChart(this);
 
@@ -422,7 +445,11 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     left->addWidget(legend);
     left->addWidget(m_factLine);
     left->addWidget(m_revision);
-    QVBoxLayout *layout = windowColumn(this, top.layout, m_notice, besideTheGrid(left, missedTitle, m_missedView), 3);
+    QHBoxLayout *middle = besideTheGrid(left, missedTitle, m_missedView);
+    if (auto *right = qobject_cast<QVBoxLayout *>(middle->itemAt(1)->layout()))
+        right->insertWidget(1, m_noMistake, 1);
+    QVBoxLayout *layout = windowColumn(this, top.layout, m_notice, middle, 3);
+    layout->insertWidget(2, m_sentence);
     layout->addWidget(chartTitle);
     layout->addWidget(m_chart, 2);
 
@@ -440,13 +467,22 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
 void CarnetWindow::showFigures()
 {
     const QModelIndex current = m_gridView->currentIndex();
-    const CarnetFigures figures(m_answers, periodStart(periodOf(m_period), m_now()));
+    m_report = childReport(m_child, m_answers, periodOf(m_period), m_now());
+    const CarnetFigures &figures = m_report.figures;
     m_grid.setFigures(figures);
     m_missed.setFigures(figures);
     m_missedView->resizeColumnsToContents();
-    m_chart->setDays(figures.days());
+    m_missedView->setVisible(m_missed.rowCount() > 0);
+    m_noMistake->setVisible(m_missed.rowCount() == 0);
+    m_chart->setSlots(m_report.chartSlots);
+    m_sentence->setText(m_report.sentence);
+    // "7 X 8" would be read with the letter.
+    static const QRegularExpression fact(QStringLiteral("(\\d+) X (\\d+)"));
+    m_sentence->setAccessibleName(QString(m_report.sentence).replace(fact, QStringLiteral("\\1 fois \\2")));
     m_summary->setText(
-        QStringLiteral("%1 réponses, %2 faits connus sur 121").arg(figures.answers()).arg(figures.known()));
+        QStringLiteral("%1, %2 sur 121")
+            .arg(counted(figures.answers(), QStringLiteral("réponse"), QStringLiteral("réponses")),
+                 counted(figures.known(), QStringLiteral("fait connu"), QStringLiteral("faits connus"))));
     setCurrentCell(m_gridView, current);
     showFact(m_gridView->currentIndex());
 }
@@ -470,9 +506,15 @@ QString CarnetWindow::notice() const { return m_notice->text(); }
 
 QString CarnetWindow::factLineText() const { return m_factLine->text(); }
 
-QString CarnetWindow::reportTitle() const
+QString CarnetWindow::sentence() const { return m_sentence->text(); }
+
+QString CarnetWindow::reportTitle() const { return childReportTitle(m_report); }
+
+void CarnetWindow::setChildName(const QString &name)
 {
-    return QStringLiteral("Carnet de progrès de %1 — période : %2").arg(m_child, m_period->currentText().toLower());
+    m_child = name;
+    m_report.name = name;
+    setWindowTitle(QStringLiteral("Chiffrelune : carnet de progrès — %1").arg(m_child));
 }
 
 bool CarnetWindow::exportCsv(const QString &file)
@@ -496,11 +538,11 @@ bool CarnetWindow::exportPdf(const QString &file)
         tell(m_notice, QStringLiteral("L'export PDF a échoué : %1 ne peut pas être écrit.").arg(file));
         return false;
     }
-    paintReport(painter,
-                QRectF(writer.pageLayout()
-                           .paintRectPixels(writer.resolution())
-                           .translated(-writer.pageLayout().paintRectPixels(writer.resolution()).topLeft())),
-                reportTitle(), figures());
+    paintChildReport(painter,
+                     QRectF(writer.pageLayout()
+                                .paintRectPixels(writer.resolution())
+                                .translated(-writer.pageLayout().paintRectPixels(writer.resolution()).topLeft())),
+                     m_report);
     return painter.end();
 }
 
@@ -520,6 +562,8 @@ void CarnetWindow::print()
 {
     QPrinter printer;
     printer.setPageSize(QPageSize(QPageSize::A4));
+    // The print dialog proposes its file from the document's name.
+    printer.setDocName(m_child);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         printOn(printer);
@@ -531,8 +575,8 @@ bool CarnetWindow::printOn(QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    paintReport(painter, QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()),
-                reportTitle(), figures());
+    paintChildReport(painter, QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()),
+                     m_report);
     return painter.end();
 }
 

@@ -5,6 +5,7 @@
 
 #include "carnet/figures.h"
 #include "carnet_window/figures_models.h"
+#include "carnet_window/report.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -19,25 +20,25 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-// Per day, good and bad answers and the median time, painted; told to a
-// screen reader as a description, day by day.
+// Per slot of the calendar, good and bad answers and the median answer
+// time, painted; told to a screen reader as a description, slot by slot.
 class ProgressChart : public QWidget
 {
     Q_OBJECT
 public:
     explicit ProgressChart(QWidget *parent = nullptr);
-    void setDays(std::vector<DayFigures> days);
+    void setSlots(std::vector<ChartSlot> chartSlots);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::vector<DayFigures> m_days;
+    std::vector<ChartSlot> m_slots;
 };
 
-// The text a screen reader gets for the chart.
-QString describeDays(const std::vector<DayFigures> &days);
+// The text a screen reader gets for the chart, the slots not played named too.
+QString describeDays(const std::vector<ChartSlot> &chartSlots);
 
 // One child's carnet: the mastery grid, the line of the fact under the
 // pointer or the focus, the facts most missed, the progress chart, the
@@ -50,6 +51,10 @@ public:
     explicit CarnetWindow(const QString &path, Now now = &QDateTime::currentDateTimeUtc, QWidget *parent = nullptr);
 
     void setPeriod(Period period);
+    // The child's name in the title, the pages and the files proposed; the
+    // carnet's own (CarnetReader::childName) unless told.
+    void setChildName(const QString &name);
+    QString childName() const { return m_child; }
     // The CSV of the whole carnet; false with the reason shown in the window.
     bool exportCsv(const QString &file);
     // One A4 page of the grid and the chart.
@@ -60,6 +65,7 @@ public:
     const CarnetFigures &figures() const { return m_grid.figures(); }
     QString notice() const;
     QString factLineText() const;
+    QString sentence() const;
     RevisionPanel *revisionPanel() const { return m_revision; }
 
 private:
@@ -71,6 +77,7 @@ private:
     QString reportTitle() const;
 
     QString m_path;
+    ChildReport m_report;
     QString m_child;
     Now m_now;
     std::vector<JudgedAnswer> m_answers;
@@ -82,8 +89,10 @@ private:
     QLabel *m_factLine = nullptr;
     RevisionPanel *m_revision = nullptr;
     QTableView *m_missedView = nullptr;
+    QLabel *m_noMistake = nullptr;
     ProgressChart *m_chart = nullptr;
     QLabel *m_summary = nullptr;
+    QLabel *m_sentence = nullptr;
 };
 
 // Several carnets read-only: the class grid (how many children know each

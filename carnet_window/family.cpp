@@ -4,6 +4,7 @@
 #include "carnet_window/family.h"
 
 #include "carnet/carnet_reader.h"
+#include "carnet/location.h"
 #include "carnet/parent_code.h"
 #include "carnet/profiles.h"
 #include "carnet_window/carnet_window.h"
@@ -327,11 +328,15 @@ int runFamilyCarnet(const QString &appName, const QString &child)
     std::unique_ptr<QWidget> window;
     std::function<void()> show = [&] {
         QStringList files = familyCarnets(settings, appName, child).value_or(QStringList());
-        if (files.isEmpty())
+        const bool own = files.isEmpty();
+        if (own)
             files << CarnetReader::ownCarnetPath(settings, appName);
         std::unique_ptr<QWidget> next;
         if (files.size() == 1) {
             auto carnet = std::make_unique<CarnetWindow>(files.first());
+            // The account's own carnet lies in the program's folder: the child is the user.
+            if (own)
+                carnet->setChildName(userFullName());
             // One's own carnet or one child's: the révision's switch is the account's.
             carnet->revisionPanel()->offerSwitch(settings, appName);
             next = std::move(carnet);

@@ -91,30 +91,32 @@ QVariant FactGridModel::headerData(int section, Qt::Orientation orientation, int
     return factHeader(section, orientation, role);
 }
 
-MissedModel::MissedModel(QObject *parent) : QStandardItemModel(0, 3, parent)
+MissedModel::MissedModel(QObject *parent) : QStandardItemModel(0, 4, parent)
 {
-    setHorizontalHeaderLabels({QStringLiteral("Fait"), QStringLiteral("Erreurs"), QStringLiteral("Confondu avec")});
+    setHorizontalHeaderLabels(
+        {QStringLiteral("Fait"), QStringLiteral("Erreurs"), QStringLiteral("État"), QStringLiteral("Confondu avec")});
 }
 
 void MissedModel::setFigures(const CarnetFigures &figures)
 {
     setRowCount(0);
     for (const MissedFact &missed : figures.mostMissed(Shown)) {
-        const QString picked = confusionsText(figures.fact(missed.a, missed.b));
-        // Wrong without a product picked: every one of them was too late.
+        const FactFigures &fact = figures.fact(missed.a, missed.b);
+        // Never empty: a wrong answer picked a product or was too late.
+        const QString picked = confusionsText(fact);
+        const QString state = masteryShortName(fact.mastery);
         const QString shown[] = {QStringLiteral("%1 X %2").arg(missed.a).arg(missed.b),
-                                 QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked),
-                                 picked.isEmpty() ? QStringLiteral("trop tard") : picked};
+                                 QStringLiteral("%1 sur %2").arg(missed.wrong).arg(missed.asked), state, picked};
         // Spoken, each cell is a short sentence, as a screen reader reads the row at once.
         const QString spoken[] = {spokenFact(missed.a, missed.b) + QStringLiteral("."),
-                                  QStringLiteral("%1 %2 sur %3.")
-                                      .arg(missed.wrong)
-                                      .arg(missed.wrong > 1 ? QStringLiteral("erreurs") : QStringLiteral("erreur"))
+                                  QStringLiteral("%1 sur %2.")
+                                      .arg(counted(missed.wrong, QStringLiteral("erreur"), QStringLiteral("erreurs")))
                                       .arg(missed.asked),
-                                  picked.isEmpty() ? QStringLiteral("Trop tard.")
-                                                   : QStringLiteral("Confondu avec %1.").arg(picked)};
+                                  state.at(0).toUpper() + state.mid(1) + QStringLiteral("."),
+                                  fact.confusions.empty() ? picked.at(0).toUpper() + picked.mid(1) + QStringLiteral(".")
+                                                          : QStringLiteral("Confondu avec %1.").arg(picked)};
         QList<QStandardItem *> row;
-        for (int column = 0; column < 3; ++column) {
+        for (int column = 0; column < 4; ++column) {
             auto *item = new QStandardItem(shown[column]);
             item->setData(spoken[column], Qt::AccessibleTextRole);
             // As a table's own cells: read, never edited or dragged.

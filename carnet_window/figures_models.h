@@ -42,7 +42,8 @@ private:
 };
 
 // The facts most often missed, a few rows of texts: the fact, its wrong
-// answers out of the times asked, and the products picked for it.
+// answers out of the times asked, its state, and the products picked for it
+// with the answers too late.
 class MissedModel : public QStandardItemModel
 {
     Q_OBJECT

@@ -12,14 +12,14 @@
 #include <algorithm>
 #include <cmath>
 
+// Okabe and Ito's bluish green, vermilion and black.
+QColor goodColour() { return QColor(0x00, 0x9E, 0x73); }
+
+QColor badColour() { return QColor(0xD5, 0x5E, 0x00); }
+
+QColor medianColour() { return QColor(0x00, 0x00, 0x00); }
+
 namespace {
-
-// The chart's colours.
-QColor goodColour() { return QColor(0x3C, 0xA0, 0x3C); }
-
-QColor badColour() { return QColor(0xD0, 0x40, 0x30); }
-
-QColor timeColour() { return QColor(0x20, 0x50, 0xB0); }
 
 void setFontHeight(QPainter &painter, qreal pixels)
 {
@@ -98,24 +98,29 @@ void paintMasteryLegend(QPainter &painter, const QRectF &area)
 
 namespace {
 
+QColor notPlayedColour() { return QColor(0xC8, 0xC8, 0xC8); }
+
 // The chart's legend on one line: good, bad, median time.
 void paintChartLegend(QPainter &painter, const QRectF &legend, qreal text)
 {
     const QFontMetricsF metrics(painter.font());
     qreal x = legend.left();
-    const struct
+    const struct Key
     {
         QColor colour;
         const char *name;
-        bool line;
-    } keys[] = {{goodColour(), "bonnes réponses", false},
-                {badColour(), "mauvaises réponses", false},
-                {timeColour(), "temps médian", true}};
+        enum { Box, Line, Mark } shape;
+    } keys[] = {{goodColour(), "bonnes réponses", Key::Box},
+                {badColour(), "mauvaises réponses", Key::Box},
+                {medianColour(), "temps médian de réponse", Key::Line},
+                {notPlayedColour(), "pas joué", Key::Mark}};
     for (const auto &key : keys) {
         const QRectF swatch(x, legend.top() + text * 0.3, text, text);
-        if (key.line) {
+        if (key.shape == Key::Line) {
             painter.setPen(QPen(key.colour, text / 5));
             painter.drawLine(QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
+        } else if (key.shape == Key::Mark) {
+            painter.fillRect(QRectF(swatch.left(), swatch.bottom() - text * 0.25, text, text * 0.25), key.colour);
         } else {
             painter.fillRect(swatch, key.colour);
         }
@@ -126,6 +131,13 @@ void paintChartLegend(QPainter &painter, const QRectF &legend, qreal text)
     }
 }
 
+// A scale's mark, in tenths: the hundredths near 3 s are for a fact's own time.
+QString axisSeconds(double seconds)
+{
+    const int tenths = int(std::lround(seconds * 10));
+    return QStringLiteral("%1,%2 s").arg(tenths / 10).arg(tenths % 10);
+}
+
 // The chart's two scales, answers on the left and seconds on the right, each
 // rounded up to a nice step over the busiest and the slowest day.
 struct ChartScales
@@ -133,12 +145,12 @@ struct ChartScales
     QRectF plot;
     double countTop = 1, countStep = 1, timeTop = 1, timeStep = 1;
 
-    ChartScales(const QRectF &plot, const std::vector<DayFigures> &days) : plot(plot)
+    ChartScales(const QRectF &plot, const std::vector<ChartSlot> &chartSlots) : plot(plot)
     {
         int most = 1, slowest = 1000;
-        for (const DayFigures &day : days) {
-            most = std::max(most, day.good + day.bad);
-            slowest = std::max(slowest, day.medianMs);
+        for (const ChartSlot &slot : chartSlots) {
+            most = std::max(most, slot.good + slot.bad);
+            slowest = std::max(slowest, slot.medianMs);
         }
         countStep = niceStep(most, 4);
         timeStep = niceStep(slowest / 1000.0, 4);
@@ -156,57 +168,64 @@ struct ChartScales
             painter.drawText(QRectF(area.left(), y - text, plot.left() - area.left() - text * 0.3, text * 2),
                              Qt::AlignRight | Qt::AlignVCenter, QString::number(count));
         }
-        painter.setPen(timeColour());
+        painter.setPen(medianColour());
         for (double seconds = 0; seconds <= timeTop + 1e-9; seconds += timeStep) {
             const qreal y = yOfSeconds(seconds);
             painter.drawText(QRectF(plot.right() + text * 0.3, y - text, area.right() - plot.right(), text * 2),
-                             Qt::AlignLeft | Qt::AlignVCenter, frenchSeconds(int(seconds * 1000)));
+                             Qt::AlignLeft | Qt::AlignVCenter, axisSeconds(seconds));
         }
     }
 };
 
-// Each day's bars and date, then the median times as a line.
-void paintChartDays(QPainter &painter, const ChartScales &scales, qreal text, const std::vector<DayFigures> &days)
+// Each slot's bars and date, then the median times as a line, broken where
+// a slot was not played.
+void paintChartSlots(QPainter &painter, const ChartScales &scales, qreal text, const std::vector<ChartSlot> &chartSlots)
 {
     const QRectF &plot = scales.plot;
     const QFontMetricsF metrics(painter.font());
-    const qreal slot = plot.width() / qreal(days.size());
-    const qreal bar = std::clamp<qreal>(slot * 0.7, 1, text * 4);
-    const int labelEvery = std::max(1, int(std::ceil(metrics.horizontalAdvance(QStringLiteral("00/00 ")) / slot)));
-    QPolygonF times;
-    for (size_t i = 0; i < days.size(); ++i) {
-        const DayFigures &day = days[i];
-        const qreal left = plot.left() + slot * qreal(i) + (slot - bar) / 2;
-        const qreal goodTop = scales.yOfCount(day.good), badTop = scales.yOfCount(day.good + day.bad);
-        painter.fillRect(QRectF(left, goodTop, bar, plot.bottom() - goodTop), goodColour());
-        painter.fillRect(QRectF(left, badTop, bar, goodTop - badTop), badColour());
-        const QPointF point(left + bar / 2, scales.yOfSeconds(day.medianMs / 1000.0));
-        times << point;
+    const qreal slotWidth = plot.width() / qreal(chartSlots.size());
+    const qreal bar = std::clamp<qreal>(slotWidth * 0.7, 1, text * 4);
+    const int labelEvery = std::max(1, int(std::ceil(metrics.horizontalAdvance(QStringLiteral("00/00 ")) / slotWidth)));
+    std::vector<QPolygonF> runs(1);
+    for (size_t i = 0; i < chartSlots.size(); ++i) {
+        const ChartSlot &slot = chartSlots[i];
+        const qreal left = plot.left() + slotWidth * qreal(i) + (slotWidth - bar) / 2;
+        if (slot.played()) {
+            const qreal goodTop = scales.yOfCount(slot.good), badTop = scales.yOfCount(slot.good + slot.bad);
+            painter.fillRect(QRectF(left, goodTop, bar, plot.bottom() - goodTop), goodColour());
+            painter.fillRect(QRectF(left, badTop, bar, goodTop - badTop), badColour());
+            runs.back() << QPointF(left + bar / 2, scales.yOfSeconds(slot.medianMs / 1000.0));
+        } else {
+            // A day not played is marked on the axis, so that a gap reads as one.
+            painter.fillRect(QRectF(left, plot.bottom() - text * 0.25, bar, text * 0.25), notPlayedColour());
+            if (!runs.back().isEmpty())
+                runs.emplace_back();
+        }
         if (int(i) % labelEvery == 0) {
             painter.setPen(Qt::black);
-            painter.drawText(QRectF(left + bar / 2 - slot * labelEvery / 2, plot.bottom() + text * 0.3,
-                                    slot * labelEvery, text * 1.4),
-                             Qt::AlignHCenter | Qt::AlignTop, day.day.toString(QStringLiteral("dd/MM")));
+            painter.drawText(QRectF(left + bar / 2 - slotWidth * labelEvery / 2, plot.bottom() + text * 0.3,
+                                    slotWidth * labelEvery, text * 1.4),
+                             Qt::AlignHCenter | Qt::AlignTop, slot.first.toString(QStringLiteral("dd/MM")));
         }
     }
-    // Years of days leave a few pixels a day: no dots then, and no smoothing,
+    // Years of days leave a few pixels a slot: no dots then, and no smoothing,
     // which would cost more than the rest of the window.
-    const bool dense = slot < text / 2;
+    const bool dense = slotWidth < text / 2;
     painter.setRenderHint(QPainter::Antialiasing, !dense);
-    QPen line(timeColour(), dense ? 0 : std::max<qreal>(1.5, text / 6)); // 0: the one-pixel line drawn fastest
+    QPen line(medianColour(), dense ? 0 : std::max<qreal>(1.5, text / 6)); // 0: the one-pixel line drawn fastest
     painter.setPen(line);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(times);
-    painter.setBrush(timeColour());
-    for (size_t i = 0; i < days.size() && !dense; ++i)
-        painter.drawEllipse(
-            QPointF(plot.left() + slot * (qreal(i) + 0.5), scales.yOfSeconds(days[i].medianMs / 1000.0)), text / 5,
-            text / 5);
+    for (const QPolygonF &run : runs) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(run);
+        painter.setBrush(medianColour());
+        for (qsizetype i = 0; i < run.size() && !dense; ++i)
+            painter.drawEllipse(run[i], text / 5, text / 5);
+    }
 }
 
 } // namespace
 
-void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector<DayFigures> &days)
+void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector<ChartSlot> &chartSlots)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -224,41 +243,129 @@ void paintProgressChart(QPainter &painter, const QRectF &area, const std::vector
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
     painter.drawLine(plot.bottomRight(), plot.topRight());
-    if (days.empty() || plot.width() <= 0 || plot.height() <= 0) {
+    const bool played =
+        std::any_of(chartSlots.begin(), chartSlots.end(), [](const ChartSlot &s) { return s.played(); });
+    if (!played || plot.width() <= 0 || plot.height() <= 0) {
         painter.setPen(Qt::black);
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Aucune réponse sur cette période"));
     } else {
-        const ChartScales scales(plot, days);
+        const ChartScales scales(plot, chartSlots);
         scales.paint(painter, area, text);
-        paintChartDays(painter, scales, text, days);
+        paintChartSlots(painter, scales, text, chartSlots);
     }
     painter.restore();
 }
 
-void paintReport(QPainter &painter, const QRectF &page, const QString &title, const CarnetFigures &figures)
+ChildReport childReport(const QString &name, const std::vector<JudgedAnswer> &answers, Period period,
+                        const QDateTime &now)
+{
+    ChildReport report;
+    report.name = name;
+    const QDateTime since = periodStart(period, now);
+    report.figures = CarnetFigures(answers, since);
+    const std::optional<CarnetFigures> before = figuresBefore(period, answers, now);
+    report.sentence = periodSentence(period, report.figures, before ? &*before : nullptr);
+    report.chartSlots = report.figures.calendarSlots(since, now);
+    const QString shown = period == Period::Week ? QStringLiteral("7 derniers jours")
+        : period == Period::Month                ? QStringLiteral("30 derniers jours")
+                                                 : QStringLiteral("tout");
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    report.period = report.chartSlots.empty() ? shown
+                                              : QStringLiteral("%1, du %2 au %3")
+                                                    .arg(shown, report.chartSlots.front().first.toString(format),
+                                                         report.chartSlots.back().last.toString(format));
+    return report;
+}
+
+QString childReportTitle(const ChildReport &report)
+{
+    return QStringLiteral("Carnet de progrès de %1 — %2").arg(report.name, report.period);
+}
+
+namespace {
+
+// The facts most missed as rows: the fact, its errors, its state, what was picked instead.
+qreal paintMissedList(QPainter &painter, const QRectF &area, qreal unit, const CarnetFigures &figures)
+{
+    painter.save();
+    setFontHeight(painter, unit * 1.1);
+    painter.setPen(Qt::black);
+    qreal y = area.top();
+    painter.drawText(QRectF(area.left(), y, area.width(), unit * 1.8), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Les faits les plus manqués"));
+    y += unit * 1.9;
+    setFontHeight(painter, unit);
+    const std::vector<MissedFact> missed = figures.mostMissed(MissedModel::Shown);
+    if (missed.empty()) {
+        painter.drawText(QRectF(area.left(), y, area.width(), unit * 1.5), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Aucune erreur sur la période"));
+        painter.restore();
+        return y + unit * 1.5 - area.top();
+    }
+    const qreal columns[] = {0, unit * 5, unit * 11, unit * 17};
+    const QString headers[] = {QStringLiteral("Fait"), QStringLiteral("Erreurs"), QStringLiteral("État"),
+                               QStringLiteral("Confondu avec")};
+    QFont bold = painter.font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    for (int c = 0; c < 4; ++c)
+        painter.drawText(QRectF(area.left() + columns[c], y, area.width() - columns[c], unit * 1.5),
+                         Qt::AlignLeft | Qt::AlignVCenter, headers[c]);
+    bold.setBold(false);
+    painter.setFont(bold);
+    y += unit * 1.5;
+    for (const MissedFact &fact : missed) {
+        const FactFigures &figuresOfFact = figures.fact(fact.a, fact.b);
+        const QString cells[] = {QStringLiteral("%1 X %2").arg(fact.a).arg(fact.b),
+                                 QStringLiteral("%1 sur %2").arg(fact.wrong).arg(fact.asked),
+                                 masteryShortName(figuresOfFact.mastery), confusionsText(figuresOfFact)};
+        for (int c = 0; c < 4; ++c)
+            painter.drawText(QRectF(area.left() + columns[c], y, area.width() - columns[c], unit * 1.4),
+                             Qt::AlignLeft | Qt::AlignVCenter, cells[c]);
+        y += unit * 1.4;
+    }
+    painter.restore();
+    return y - area.top();
+}
+
+} // namespace
+
+void paintChildReport(QPainter &painter, const QRectF &page, const ChildReport &report)
 {
     painter.save();
     const qreal unit = page.width() / 60;
     setFontHeight(painter, unit * 1.6);
     painter.setPen(Qt::black);
-    const QRectF heading(page.left(), page.top(), page.width(), unit * 3);
-    painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter, title);
+    const QRectF heading(page.left(), page.top(), page.width(), unit * 2.4);
+    painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Carnet de progrès de %1").arg(report.name));
+    setFontHeight(painter, unit * 1.1);
+    const QRectF period(page.left(), heading.bottom(), page.width(), unit * 1.8);
+    painter.drawText(period, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Période : %1").arg(report.period));
     setFontHeight(painter, unit);
-    const QRectF summary(page.left(), heading.bottom(), page.width(), unit * 2);
-    painter.drawText(summary, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("%1 réponses, %2 faits connus sur 121 (connu : les trois dernières réponses "
-                                    "justes, leur temps médian sous %3 s)")
-                         .arg(figures.answers())
-                         .arg(figures.known())
-                         .arg(KnownMedianMs / 1000));
-    const qreal gridSide = std::min(page.width() * 0.8, page.height() * 0.48);
-    const QRectF grid(page.left(), summary.bottom() + unit, page.width(), gridSide);
-    paintMasteryGrid(painter, grid, figures);
+    const QRectF sentenceBox =
+        painter.boundingRect(QRectF(page.left(), period.bottom() + unit * 0.5, page.width(), page.height()),
+                             Qt::TextWordWrap, report.sentence);
+    painter.drawText(sentenceBox, Qt::TextWordWrap, report.sentence);
+    const QRectF summary(page.left(), sentenceBox.bottom() + unit * 0.3, page.width(), unit * 2);
+    painter.drawText(
+        summary, Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("%1, %2 sur 121 (connu : les trois dernières réponses "
+                       "justes, leur temps médian sous %3 s)")
+            .arg(counted(report.figures.answers(), QStringLiteral("réponse"), QStringLiteral("réponses")),
+                 counted(report.figures.known(), QStringLiteral("fait connu"), QStringLiteral("faits connus")))
+            .arg(KnownMedianMs / 1000));
+    const qreal gridSide = std::min(page.width() * 0.6, page.height() * 0.34);
+    const QRectF grid(page.left(), summary.bottom() + unit * 0.5, page.width(), gridSide);
+    paintMasteryGrid(painter, grid, report.figures);
     const QRectF legend(page.left() + (page.width() - gridSide) / 2 + gridSide / 12, grid.bottom() + unit * 0.5,
                         gridSide, unit * 1.6);
     paintMasteryLegend(painter, legend);
-    const QRectF chart(page.left(), legend.bottom() + unit * 2, page.width(),
-                       std::min(page.bottom() - legend.bottom() - unit * 2, page.width() * 0.5));
-    paintProgressChart(painter, chart, figures.days());
+    const qreal listHeight = paintMissedList(
+        painter, QRectF(page.left(), legend.bottom() + unit, page.width(), page.bottom() - legend.bottom()), unit,
+        report.figures);
+    const qreal chartTop = legend.bottom() + unit * 2 + listHeight;
+    const QRectF chart(page.left(), chartTop, page.width(), std::min(page.bottom() - chartTop, page.width() * 0.45));
+    paintProgressChart(painter, chart, report.chartSlots);
     painter.restore();
 }

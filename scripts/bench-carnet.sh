@@ -5,6 +5,10 @@
 # 100 000 answers, then a class of 30 carnets of 5 000, each opened RUNS times
 # (5 unless told) on a private Xvfb (offscreen where none starts), from the
 # start of the process to the grid's first paint. Prints every run and the median.
+# One child's time is also given against two floors: an empty Qt window shown
+# after SQLite's own stepping through the same file's answers, in one process;
+# and the sum of an empty Qt window's process and the sqlite3 shell's dump of
+# those answers (where sqlite3 is installed), each timed alone.
 #
 # usage: scripts/bench-carnet.sh [RUNS]   (after a build in build/)
 set -euo pipefail
@@ -25,8 +29,27 @@ else
     export QT_QPA_PLATFORM=offscreen
 fi
 echo "platform: $QT_QPA_PLATFORM"
+# The floor for one child's window: Qt's empty window and SQLite's own scan of the same file.
+for _ in $(seq "$runs"); do "$bench" reference "$work/one.sqlite" 2>/dev/null; done | tee "$work/runs"
+floor=$(sed -n 's/.*shown after \([0-9]*\) ms.*/\1/p' "$work/runs" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+echo "reference: median $floor ms to an empty window after SQLite's scan"
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+shell=''
+if command -v sqlite3 >/dev/null; then
+    empty=$(for _ in $(seq "$runs"); do "$bench" empty 2>/dev/null; done | sed -n 's/.*shown after \([0-9]*\) ms.*/\1/p' | median)
+    dump=$(for _ in $(seq "$runs"); do
+        start=$(date +%s%N)
+        sqlite3 "$work/one.sqlite" 'SELECT * FROM reponse' >/dev/null
+        echo $((($(date +%s%N) - start) / 1000000))
+    done | median)
+    shell=$((empty + dump))
+    echo "reference: median $empty ms to an empty window, $dump ms for sqlite3's dump: $shell ms"
+fi
 for target in "$work/one.sqlite" "$work/classe"; do
     for _ in $(seq "$runs"); do "$bench" show "$target" 2>/dev/null; done | tee "$work/runs"
     sed -n 's/.*shown after \([0-9]*\) ms.*/\1/p' "$work/runs" | sort -n | awk -v t="$(basename "$target")" \
         '{ v[NR] = $1 } END { printf "%s: median %d ms to the grid shown\n", t, v[int((NR + 1) / 2)] }'
-done
+done | tee "$work/medians"
+one=$(sed -n 's/^one.sqlite: median \([0-9]*\) ms.*/\1/p' "$work/medians")
+awk -v one="$one" -v floor="$floor" 'BEGIN { printf "one child: %.2f x the scan and the window in one process\n", one / floor }'
+[ -z "$shell" ] || awk -v one="$one" -v shell="$shell" 'BEGIN { printf "one child: %.2f x the empty window and sqlite3 timed apart\n", one / shell }'

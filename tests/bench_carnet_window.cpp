@@ -12,6 +12,10 @@
 //        bench_carnet_window read FILE [RUNS]      the reader's time on FILE (median of
 //                                          RUNS, 9 unless told) against a
 //                                          forward-only QSqlQuery of the same rows
+//        bench_carnet_window reference FILE        the floor to compare with: SQLite's own
+//                                          scan of FILE's answers, then an empty
+//                                          window, to its first paint
+//        bench_carnet_window empty                 an empty window alone, to its first paint
 
 #include "carnet_fixture.h"
 
@@ -26,6 +30,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -146,6 +152,27 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
+
+// Every answer's columns stepped through by SQLite alone, as the sqlite3 shell would.
+qint64 sqliteScan(const char *path)
+{
+    sqlite3 *db = nullptr;
+    qint64 rows = 0;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT * FROM reponse", -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                    sqlite3_column_text(statement, column);
+                ++rows;
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -166,8 +193,25 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return compareReaders(QString::fromLocal8Bit(argv[2]), argc == 4 ? std::max(1, atoi(argv[3])) : 9);
     }
+    const bool emptyOnly = argc == 2 && qstrcmp(argv[1], "empty") == 0;
+    if ((argc == 3 && qstrcmp(argv[1], "reference") == 0) || emptyOnly) {
+        QApplication app(argc, argv);
+        const qint64 rows = emptyOnly ? 0 : sqliteScan(argv[2]);
+        QWidget empty;
+        empty.resize(900, 760);
+        FirstPaint painted([&] {
+            std::printf("%s: %lld rows scanned, empty window shown after %lld ms\n", emptyOnly ? "-" : argv[2],
+                        qlonglong(rows), qlonglong(sinceStart.elapsed()));
+            app.quit();
+        });
+        empty.installEventFilter(&painted);
+        empty.show();
+        return app.exec();
+    }
     if (argc < 3 || qstrcmp(argv[1], "show") != 0) {
-        std::fprintf(stderr, "usage: bench_carnet_window make FOLDER | show PATH... | read FILE [RUNS]\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_carnet_window make FOLDER | show PATH... | read FILE [RUNS] | reference FILE | empty\n");
         return 2;
     }
     QApplication app(argc, argv);

@@ -25,6 +25,8 @@
 
 using namespace fixture;
 
+Q_DECLARE_METATYPE(std::vector<JudgedAnswer>)
+
 namespace {
 
 // Two games, on two local days in Paris (the second starts at 23:30 UTC).
@@ -72,6 +74,44 @@ std::vector<JudgedAnswer> answersTo(int a, int b, const QString &script, qint64 
     return answers;
 }
 
+// A child's carnet over chosen days, gaps between them (16:00 UTC is 17:00 in
+// Paris): the week before the last (5/12) knows 7 X 8; the last week plays
+// 13/12, 15/12 and 18/12.
+void writeSpread(const QString &path)
+{
+    Carnet carnet(path);
+    auto at = [](int day, int second) {
+        return QStringLiteral("2026-12-%1T16:00:%2.000Z").arg(day, 2, 10, QChar('0')).arg(second, 2, 10, QChar('0'));
+    };
+    carnet.add({right(at(5, 1), 7, 8, 1000), right(at(5, 2), 7, 8, 1000), right(at(5, 3), 7, 8, 1000),
+                wrong(at(13, 1), 7, 8, 54, 3000), wrong(at(13, 2), 7, 8, 54, 3200), late(at(13, 3), 6, 9, 6000),
+                right(at(13, 4), 2, 5, 900), right(at(13, 5), 2, 5, 900), right(at(13, 6), 2, 5, 900),
+                right(at(15, 1), 3, 4, 1000), right(at(15, 2), 3, 4, 1000), right(at(15, 3), 3, 4, 1000),
+                wrong(at(15, 4), 7, 8, 48, 2500), wrong(at(18, 1), 6, 9, 56, 2000)});
+}
+
+// "13/12 3/3 1950" for a day played, "14/12 -" for one not; a week is "first-last".
+QStringList slotTexts(const std::vector<ChartSlot> &chartSlots)
+{
+    QStringList texts;
+    for (const ChartSlot &slot : chartSlots) {
+        QString date = slot.first.toString("dd/MM");
+        if (slot.weekly)
+            date += "-" + slot.last.toString("dd/MM");
+        texts << (slot.played()
+                      ? QStringLiteral("%1 %2/%3 %4").arg(date).arg(slot.good).arg(slot.bad).arg(slot.medianMs)
+                      : date + " -");
+    }
+    return texts;
+}
+
+QString sentenceOf(Period period, const std::vector<JudgedAnswer> &answers, const QDateTime &now)
+{
+    const CarnetFigures figures(answers, periodStart(period, now));
+    const std::optional<CarnetFigures> before = figuresBefore(period, answers, now);
+    return periodSentence(period, figures, before ? &*before : nullptr);
+}
+
 QByteArray digest(const QString &path)
 {
     QFile file(path);
@@ -109,9 +149,10 @@ private slots:
         QTest::newRow("right but slow") << 6 << 7 << int(Mastery::Learning) << "6 X 7 : 3 fois, 3 justes, 4,0 s";
         QTest::newRow("last answer wrong")
             << 3 << 4 << int(Mastery::Learning) << "3 X 4 : 3 fois, 2 justes, 1,0 s ; confondu avec 7 (1 fois)";
-        QTest::newRow("a time-out is no confusion")
-            << 9 << 9 << int(Mastery::Learning) << "9 X 9 : 1 fois, 0 juste, 6,0 s";
-        QTest::newRow("known after a time-out") << 2 << 5 << int(Mastery::Known) << "2 X 5 : 4 fois, 3 justes, 0,9 s";
+        QTest::newRow("a time-out is no confusion, but counted")
+            << 9 << 9 << int(Mastery::Learning) << "9 X 9 : 1 fois, 0 juste, 6,0 s ; trop tard (1)";
+        QTest::newRow("known after a time-out")
+            << 2 << 5 << int(Mastery::Known) << "2 X 5 : 4 fois, 3 justes, 0,9 s ; trop tard (1)";
         QTest::newRow("the other order is another fact")
             << 8 << 7 << int(Mastery::NotAsked) << "8 X 7 : pas encore demandé";
     }
@@ -190,6 +231,132 @@ private slots:
         for (const MissedFact &fact : figures.mostMissed(121))
             missed << QStringLiteral("%1x%2:%3/%4").arg(fact.a).arg(fact.b).arg(fact.wrong).arg(fact.asked);
         QCOMPARE(missed, QStringList({"7x8:2/3", "9x9:1/1"}));
+    }
+
+    // The sentence over a carnet spread over chosen days, against the period before.
+    void periodSentences_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("week: 7 X 8 known the week before, not since")
+            << int(Period::Week)
+            << "Ces 7 derniers jours : 3 jours joués, 11 réponses, 2 faits connus (+1 par rapport aux 7 jours "
+               "d'avant). À revoir : 7 X 8 (confondu avec 54), 6 X 9 (confondu avec 56).";
+        QTest::newRow("month: nothing in the 30 days before")
+            << int(Period::Month)
+            << "Ces 30 derniers jours : 4 jours joués, 14 réponses, 2 faits connus (+2 par rapport aux 30 jours "
+               "d'avant). À revoir : 7 X 8 (confondu avec 54), 6 X 9 (confondu avec 56).";
+        QTest::newRow("all: no comparison")
+            << int(Period::All)
+            << "Depuis le début : 4 jours joués, 14 réponses, 2 faits connus. À revoir : 7 X 8 (confondu avec 54), "
+               "6 X 9 (confondu avec 56).";
+    }
+    void periodSentences()
+    {
+        QFETCH(int, period);
+        QFETCH(QString, sentence);
+        const QString path = m_dir.filePath("spread.sqlite");
+        if (!QFile::exists(path))
+            writeSpread(path);
+        const QDateTime now(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
+        QCOMPARE(sentenceOf(Period(period), readJudged(path), now), sentence);
+    }
+
+    // Singulars, a fall, a known fact left out of "À revoir", a time-out alone.
+    void sentenceWords_data()
+    {
+        QTest::addColumn<std::vector<JudgedAnswer>>("answers");
+        QTest::addColumn<QString>("sentence");
+        const qint64 now = QDateTime(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 day = 24 * 3600 * 1000;
+        QTest::newRow("one of each, nothing before")
+            << answersTo(7, 8, "R1000", now - day)
+            << "Ces 7 derniers jours : 1 jour joué, 1 réponse, 0 fait connu (+0 par rapport aux 7 jours d'avant).";
+        std::vector<JudgedAnswer> fall = answersTo(2, 5, "R900 R900 R900", now - 9 * day);
+        for (const auto &more :
+             {answersTo(3, 4, "R900 R900 R900", now - 9 * day + 10'000), answersTo(9, 9, "T6000 T6000", now - day)})
+            fall.insert(fall.end(), more.begin(), more.end());
+        QTest::newRow("two known before, none since; time-outs only")
+            << fall
+            << "Ces 7 derniers jours : 1 jour joué, 2 réponses, 0 fait connu (-2 par rapport aux 7 jours d'avant). "
+               "À revoir : 9 X 9.";
+        QTest::newRow("missed, then known: nothing to go over")
+            << answersTo(6, 7, "W1000 R1000 R1000 R1000", now - day)
+            << "Ces 7 derniers jours : 1 jour joué, 4 réponses, 1 fait connu (+1 par rapport aux 7 jours d'avant).";
+    }
+    void sentenceWords()
+    {
+        QFETCH(std::vector<JudgedAnswer>, answers);
+        QFETCH(QString, sentence);
+        QCOMPARE(sentenceOf(Period::Week, answers, QDateTime(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC)), sentence);
+    }
+
+    // Every day of the period has its slot, played or not; past 62 days, weeks from Monday.
+    void calendarSlots_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("week: eight local days, from the start's to today's")
+            << int(Period::Week) << QStringList{"12/12 -", "13/12 3/3 1950", "14/12 -",        "15/12 3/1 1000",
+                                                "16/12 -", "17/12 -",        "18/12 0/1 2000", "19/12 -"};
+        QStringList all{"05/12 3/0 1000", "06/12 -", "07/12 -", "08/12 -",        "09/12 -",
+                        "10/12 -",        "11/12 -", "12/12 -", "13/12 3/3 1950", "14/12 -",
+                        "15/12 3/1 1000", "16/12 -", "17/12 -", "18/12 0/1 2000", "19/12 -"};
+        QTest::newRow("all: from the first day played") << int(Period::All) << all;
+    }
+    void calendarSlots()
+    {
+        QFETCH(int, period);
+        QFETCH(QStringList, expected);
+        const QString path = m_dir.filePath("spread.sqlite");
+        if (!QFile::exists(path))
+            writeSpread(path);
+        const QDateTime now(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
+        const QDateTime since = periodStart(Period(period), now);
+        QCOMPARE(slotTexts(CarnetFigures(readJudged(path), since).calendarSlots(since, now)), expected);
+    }
+
+    void longPeriodsByWeek()
+    {
+        const QDateTime now(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
+        std::vector<JudgedAnswer> answers =
+            answersTo(7, 8, "W1000", QDateTime(QDate(2026, 9, 1), QTime(16, 0), Qt::UTC).toMSecsSinceEpoch());
+        for (const auto &more :
+             {answersTo(7, 8, "R1000 R3000", QDateTime(QDate(2026, 9, 6), QTime(16, 0), Qt::UTC).toMSecsSinceEpoch()),
+              answersTo(7, 8, "R2000", QDateTime(QDate(2026, 12, 14), QTime(16, 0), Qt::UTC).toMSecsSinceEpoch())})
+            answers.insert(answers.end(), more.begin(), more.end());
+        const QStringList texts = slotTexts(CarnetFigures(answers).calendarSlots({}, now));
+        // 1/9 was a Tuesday: its week from Monday 31/8, cut to the first day; 16 weeks to Saturday 19/12.
+        QCOMPARE(texts.size(), 16);
+        QCOMPARE(texts.first(), QString("01/09-06/09 2/1 1000"));
+        QCOMPARE(texts[1], QString("07/09-13/09 -"));
+        QCOMPARE(texts.last(), QString("14/12-19/12 1/0 2000"));
+        QCOMPARE(texts.filter(" -").size(), 14);
+        // Sixty-two days are still days.
+        QCOMPARE(
+            CarnetFigures(answersTo(2, 5, "R900", now.addDays(-61).toMSecsSinceEpoch())).calendarSlots({}, now).size(),
+            size_t(62));
+    }
+
+    // Within a tenth of the rule's 3 s, hundredths cut down; tenths rounded elsewhere.
+    void secondsAroundTheRule_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("known at 2 999 ms") << 2999 << "2,99 s";
+        QTest::newRow("not known at 3 000 ms") << 3000 << "3,00 s";
+        QTest::newRow("2 901 ms") << 2901 << "2,90 s";
+        QTest::newRow("3 099 ms") << 3099 << "3,09 s";
+        QTest::newRow("2 900 ms is a tenth away") << 2900 << "2,9 s";
+        QTest::newRow("3 100 ms is a tenth away") << 3100 << "3,1 s";
+        QTest::newRow("850 ms rounds up") << 850 << "0,9 s";
+        QTest::newRow("12 340 ms") << 12340 << "12,3 s";
+    }
+    void secondsAroundTheRule()
+    {
+        QFETCH(int, ms);
+        QFETCH(QString, text);
+        QCOMPARE(frenchSeconds(ms), text);
     }
 
     void wholeCarnet()

@@ -8,6 +8,7 @@
 #include "carnet_fixture.h"
 
 #include "carnet/csv_export.h"
+#include "carnet/location.h"
 #include "carnet_window/carnet_command.h"
 #include "carnet_window/carnet_window.h"
 
@@ -23,11 +24,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <cmath>
 #include <memory>
 
 using namespace fixture;
 
-Q_DECLARE_METATYPE(std::vector<DayFigures>)
+Q_DECLARE_METATYPE(std::vector<ChartSlot>)
+using Matrix = std::array<std::array<double, 3>, 3>;
+Q_DECLARE_METATYPE(Matrix)
 
 namespace {
 
@@ -75,6 +80,40 @@ void spokenTexts(QAccessibleInterface *root, QStringList *texts)
         spokenTexts(root->child(i), texts);
 }
 
+
+// Colour vision simulated as Machado, Oliveira and Fernandes (2009) do, at
+// severity 1, on linear sRGB; the colours then compared in CIELAB (D65) by
+// CIE76's ΔE, the plain distance.
+const Matrix Protanopia{
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+const Matrix Deuteranopia{
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+const Matrix Tritanopia{
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
+const Matrix Normal{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+std::array<double, 3> seenLab(const QColor &colour, const Matrix &vision)
+{
+    auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double in[3] = {linear(colour.red()), linear(colour.green()), linear(colour.blue())};
+    double rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = std::clamp(vision[i][0] * in[0] + vision[i][1] * in[1] + vision[i][2] * in[2], 0.0, 1.0);
+    const double x = (0.4124564 * rgb[0] + 0.3575761 * rgb[1] + 0.1804375 * rgb[2]) / 0.95047;
+    const double y = 0.2126729 * rgb[0] + 0.7151522 * rgb[1] + 0.0721750 * rgb[2];
+    const double z = (0.0193339 * rgb[0] + 0.1191920 * rgb[1] + 0.9503041 * rgb[2]) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double deltaE76(const QColor &one, const QColor &other, const Matrix &vision)
+{
+    const auto a = seenLab(one, vision), b = seenLab(other, vision);
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
 
 } // namespace
 
@@ -225,9 +264,10 @@ private slots:
         const QString path = m_dir.filePath("missed.sqlite");
         {
             Carnet carnet(path);
-            carnet.add({wrong("2026-12-18T16:00:01.000Z", 7, 8, 54, 3000),
-                        wrong("2026-12-18T16:00:02.000Z", 7, 8, 54, 3000),
-                        right("2026-12-18T16:00:03.000Z", 7, 8, 2000), late("2026-12-18T16:00:04.000Z", 9, 9, 6000)});
+            carnet.add(
+                {wrong("2026-12-18T16:00:01.000Z", 7, 8, 54, 3000), wrong("2026-12-18T16:00:02.000Z", 7, 8, 54, 3000),
+                 right("2026-12-18T16:00:03.000Z", 7, 8, 2000), late("2026-12-18T16:00:04.000Z", 9, 9, 6000),
+                 wrong("2026-12-18T16:00:05.000Z", 6, 7, 48, 1000), late("2026-12-18T16:00:06.000Z", 6, 7, 6000)});
         }
         CarnetWindow window(path, [] { return Now; });
         QTableView *missed = nullptr;
@@ -241,29 +281,93 @@ private slots:
                 cells << missed->model()->index(r, c).data(role).toString();
             return cells.join('|');
         };
-        QCOMPARE(row(0, Qt::AccessibleTextRole), QString("7 fois 8.|2 erreurs sur 3.|Confondu avec 54 (2 fois)."));
-        QCOMPARE(row(1, Qt::AccessibleTextRole), QString("9 fois 9.|1 erreur sur 1.|Trop tard."));
-        QCOMPARE(row(0, Qt::DisplayRole), QString("7 X 8|2 sur 3|54 (2 fois)"));
-        QCOMPARE(row(1, Qt::DisplayRole), QString("9 X 9|1 sur 1|trop tard"));
-        QCOMPARE(cellText(missed, 1, 2), QString("Trop tard."));
+        // A time-out beside a product picked, and alone.
+        QCOMPARE(row(0, Qt::AccessibleTextRole),
+                 QString("7 fois 8.|2 erreurs sur 3.|En cours.|Confondu avec 54 (2 fois)."));
+        QCOMPARE(row(1, Qt::AccessibleTextRole),
+                 QString("6 fois 7.|2 erreurs sur 2.|En cours.|Confondu avec 48 (1 fois), trop tard (1)."));
+        QCOMPARE(row(2, Qt::AccessibleTextRole), QString("9 fois 9.|1 erreur sur 1.|En cours.|Trop tard (1)."));
+        QCOMPARE(row(0, Qt::DisplayRole), QString("7 X 8|2 sur 3|en cours|54 (2 fois)"));
+        QCOMPARE(row(1, Qt::DisplayRole), QString("6 X 7|2 sur 2|en cours|48 (1 fois), trop tard (1)"));
+        QCOMPARE(row(2, Qt::DisplayRole), QString("9 X 9|1 sur 1|en cours|trop tard (1)"));
+        QCOMPARE(cellText(missed, 2, 3), QString("Trop tard (1)."));
+        QTableView *grid = gridOf(window);
+        grid->setCurrentIndex(grid->model()->index(6, 7));
+        QCOMPARE(window.factLineText(),
+                 QString("6 X 7 : 2 fois, 0 juste, 3,5 s ; confondu avec 48 (1 fois), trop tard (1)"));
+        // Today, after the last day played, has its slot too.
         QCOMPARE(window.findChild<ProgressChart *>()->accessibleDescription(),
-                 QString("Un jour de réponses. 18 décembre 2026 : 1 bonne réponse, 3 mauvaises, temps médian 3,0 "
-                         "secondes."));
+                 QString("Un jour de réponses sur 2. 18 décembre 2026 : 1 bonne réponse, 5 mauvaises, temps médian de "
+                         "réponse 3,00 secondes. 19 décembre 2026 : pas joué."));
+    }
+
+    // A fact missed then learnt is listed as known; no mistake at all is said so.
+    void missedStatesAndNone()
+    {
+        CarnetWindow zoe(m_zoe, [] { return Now; });
+        QTableView *missed = nullptr;
+        for (QTableView *view : zoe.findChildren<QTableView *>())
+            if (view->accessibleName() == "Les faits les plus manqués")
+                missed = view;
+        QVERIFY(missed);
+        QCOMPARE(missed->model()->index(0, 2).data().toString(), QString("connu"));
+        zoe.setPeriod(Period::Week);
+        QCOMPARE(missed->model()->rowCount(), 0);
+        QLabel *none = nullptr;
+        for (QLabel *label : zoe.findChildren<QLabel *>())
+            if (label->text() == "Aucune erreur sur la période")
+                none = label;
+        QVERIFY(none);
+        QVERIFY(!none->isHidden());
+        QVERIFY(missed->isHidden());
+        zoe.setPeriod(Period::All);
+        QVERIFY(none->isHidden());
+        QVERIFY(!missed->isHidden());
+    }
+
+    void sentenceOnTop_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("sentence");
+        // 7 X 8 was missed on 1/12, and is known since: nothing to go over.
+        QTest::newRow("all") << int(Period::All) << "Depuis le début : 2 jours joués, 9 réponses, 2 faits connus.";
+        QTest::newRow("week")
+            << int(Period::Week)
+            << "Ces 7 derniers jours : 1 jour joué, 3 réponses, 1 fait connu (+1 par rapport aux 7 jours d'avant).";
+    }
+    void sentenceOnTop()
+    {
+        QFETCH(int, period);
+        QFETCH(QString, sentence);
+        CarnetWindow window(m_zoe, [] { return Now; });
+        window.setPeriod(Period(period));
+        QCOMPARE(window.sentence(), sentence);
     }
 
     void chartDescription_data()
     {
-        QTest::addColumn<std::vector<DayFigures>>("days");
+        QTest::addColumn<std::vector<ChartSlot>>("days");
         QTest::addColumn<QString>("description");
-        QTest::newRow("none") << std::vector<DayFigures>{} << "Aucune réponse sur cette période.";
-        QTest::newRow("first of the month, none bad")
-            << std::vector<DayFigures>{{QDate(2026, 12, 1), 3, 0, 2000}, {QDate(2026, 12, 18), 0, 1, 850}}
-            << "2 jours de réponses. 1er décembre 2026 : 3 bonnes réponses, aucune mauvaise, temps médian 2,0 "
-               "secondes. 18 décembre 2026 : aucune bonne réponse, 1 mauvaise, temps médian 0,9 secondes.";
+        auto day = [](int d, int good, int bad, int ms) {
+            return ChartSlot{QDate(2026, 12, d), QDate(2026, 12, d), good, bad, ms, false};
+        };
+        QTest::newRow("none") << std::vector<ChartSlot>{} << "Aucune réponse sur cette période.";
+        QTest::newRow("days not played only")
+            << std::vector<ChartSlot>{day(1, 0, 0, -1), day(2, 0, 0, -1)} << "Aucune réponse sur cette période.";
+        QTest::newRow("first of the month, none bad, a day between")
+            << std::vector<ChartSlot>{day(1, 3, 0, 2000), day(2, 0, 0, -1), day(3, 0, 1, 850)}
+            << "2 jours de réponses sur 3. 1er décembre 2026 : 3 bonnes réponses, aucune mauvaise, temps médian de "
+               "réponse 2,0 secondes. 2 décembre 2026 : pas joué. 3 décembre 2026 : aucune bonne réponse, 1 "
+               "mauvaise, temps médian de réponse 0,9 secondes.";
+        QTest::newRow("weeks")
+            << std::vector<ChartSlot>{{QDate(2026, 9, 1), QDate(2026, 9, 6), 1, 1, 2999, true},
+                                      {QDate(2026, 9, 7), QDate(2026, 9, 13), 0, 0, -1, true}}
+            << "Une semaine de réponses sur 2. Semaine du 1er septembre 2026 : 1 bonne réponse, 1 mauvaise, temps "
+               "médian de réponse 2,99 secondes. Semaine du 7 septembre 2026 : pas joué.";
     }
     void chartDescription()
     {
-        QFETCH(std::vector<DayFigures>, days);
+        QFETCH(std::vector<ChartSlot>, days);
         QFETCH(QString, description);
         QCOMPARE(describeDays(days), description);
     }
@@ -348,7 +452,102 @@ private slots:
         QVERIFY2(out.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(out));
         QVERIFY2(out.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")),
                  qPrintable(out));
-        QVERIFY2(out.contains("Carnet de progrès de zoe"), qPrintable(out));
+        QVERIFY2(out.contains("Carnet de progrès de zoe — tout, du 01/12/2026 au 19/12/2026"), qPrintable(out));
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess text;
+        text.start(pdftotext, {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const QString &seen :
+             {QString("Carnet de progrès de zoe"), QString("Période : tout, du 01/12/2026 au 19/12/2026"),
+              QString("Depuis le début : 2 jours joués, 9 réponses, 2 faits connus."),
+              QString("Les faits les plus manqués"), QString("3 sur 6 connu 54 (2 fois), 48 (1 fois)"),
+              QString("temps médian de réponse")})
+            QVERIFY2(page.contains(seen), qPrintable(seen + " not in: " + page));
+    }
+
+    // The child by name wherever the window names it; the program's name is never the child's.
+    void childByName()
+    {
+        CarnetWindow window(m_zoe, [] { return Now; });
+        QCOMPARE(window.windowTitle(), QString("Chiffrelune : carnet de progrès — zoe"));
+        window.setChildName("Zoé Martin");
+        QCOMPARE(window.windowTitle(), QString("Chiffrelune : carnet de progrès — Zoé Martin"));
+        const QString pdf = m_dir.filePath("named.pdf");
+        QVERIFY(window.exportPdf(pdf));
+        const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+        if (pdfinfo.isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is not installed");
+        QProcess info;
+        info.start(pdfinfo, {pdf});
+        QVERIFY(info.waitForFinished());
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression("Title:\\s+Carnet de progrès de Zoé Martin — tout")), qPrintable(out));
+    }
+
+    // The bars, and the median line against each, at least ΔE 20 apart as each vision sees them.
+    void chartColoursStayApart_data()
+    {
+        QTest::addColumn<Matrix>("vision");
+        QTest::newRow("normal") << Normal;
+        QTest::newRow("deuteranopia") << Deuteranopia;
+        QTest::newRow("protanopia") << Protanopia;
+        QTest::newRow("tritanopia") << Tritanopia;
+    }
+    void chartColoursStayApart()
+    {
+        QFETCH(Matrix, vision);
+        const double bars = deltaE76(goodColour(), badColour(), vision);
+        qInfo("good/bad %.1f, median/good %.1f, median/bad %.1f", bars, deltaE76(medianColour(), goodColour(), vision),
+              deltaE76(medianColour(), badColour(), vision));
+        QVERIFY2(bars >= 20, qPrintable(QString::number(bars)));
+        QVERIFY(deltaE76(medianColour(), goodColour(), vision) >= 20);
+        QVERIFY(deltaE76(medianColour(), badColour(), vision) >= 20);
+    }
+    // The simulation itself: a green and a red that deuteranopes confuse come out close.
+    void simulationSeesTheOldConfusion()
+    {
+        QVERIFY(deltaE76(QColor(0x3C, 0xA0, 0x3C), QColor(0xD0, 0x40, 0x30), Normal) > 100);
+        QVERIFY(deltaE76(QColor(0x3C, 0xA0, 0x3C), QColor(0xD0, 0x40, 0x30), Deuteranopia) < 10);
+    }
+
+    void ownName_data()
+    {
+        QTest::addColumn<QByteArray>("login");
+        QTest::addColumn<QByteArray>("gecos");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("full name and more fields")
+            << QByteArray("zoe") << QByteArray("Zoé Martin,Salle 3,,") << true << "Zoé Martin";
+        QTest::newRow("full name alone") << QByteArray("zoe") << QByteArray("Zoé") << true << "Zoé";
+        QTest::newRow("no full name") << QByteArray("zoe") << QByteArray(",,,") << true << "zoe";
+        QTest::newRow("empty GECOS") << QByteArray("zoe") << QByteArray() << true << "zoe";
+    }
+    void ownName()
+    {
+        QFETCH(QByteArray, login);
+        QFETCH(QByteArray, gecos);
+        QFETCH(bool, found);
+        QFETCH(QString, name);
+        setPasswordEntryForTests([=]() -> std::optional<PasswordEntry> {
+            if (!found)
+                return std::nullopt;
+            return PasswordEntry{login, gecos};
+        });
+        const QString got = userFullName();
+        setPasswordEntryForTests({});
+        QCOMPARE(got, name);
+    }
+
+    // Without an entry, the login name the rest of the program uses.
+    void ownNameWithoutEntry()
+    {
+        setPasswordEntryForTests([]() -> std::optional<PasswordEntry> { return std::nullopt; });
+        const QString got = userFullName();
+        setPasswordEntryForTests({});
+        QCOMPARE(got, loginName());
     }
 
     void exportFailureIsShown()

@@ -85,8 +85,18 @@ check "6 fois 7 is being learnt (right, but slow)" "$(grep -F "'6 fois 7," "$t")
 said_x=$(grep -E "'[^']*([0-9] X |X [0-9]|[0-9] s\b)" "$t" || true)
 check "no name or description says 'X' or 's' for the screen's sign and unit" "$said_x" [ -z "$said_x" ]
 check "the period's value is told" "$(grep -F "[combo box]" "$t")" grep -qF "[combo box] 'Tout' desc='Tout'" "$t"
-check "the chart tells its days in short sentences" "$(grep -F "Progrès par jour" "$t")" \
-    grep -qF "'Progrès par jour' desc='2 jours de réponses. 16 décembre 2026 : 5 bonnes réponses, 4 mauvaises, temps médian 2,6 secondes. 17 décembre 2026 : 4 bonnes réponses, 1 mauvaise, temps médian 2,5 secondes.'" "$t"
+# Under "Tout", the days run from the first played to today's, which the
+# clock sets; past 62 days they are gathered by week.
+days=$(( ($(date +%s) - $(date -d 2026-12-16 +%s)) / 86400 + 1 ))
+if [ "$days" -le 62 ]; then
+    told="'Progrès par jour' desc='2 jours de réponses sur $days. 16 décembre 2026 : 5 bonnes réponses, 4 mauvaises, temps médian de réponse 2,6 secondes. 17 décembre 2026 : 4 bonnes réponses, 1 mauvaise, temps médian de réponse 2,5 secondes. 18 décembre 2026 : pas joué."
+else
+    told="'Progrès par jour' desc='Une semaine de réponses sur "
+fi
+check "the chart tells its days in short sentences, the days not played too" "$(grep -F "Progrès par jour" "$t")" \
+    grep -qF "$told" "$t"
+check "the period's sentence is on top, its facts said with 'fois'" "$(grep -F "Résumé de la période" "$t")" \
+    grep -qF "[label] 'Depuis le début : 2 jours joués, 14 réponses, 2 faits connus. À revoir : 6 fois 8 (confondu avec 42), 9 fois 9.' desc='Résumé de la période'" "$t"
 check "the most missed facts are a table" "" grep -qF "[table] 'Les faits les plus manqués'" "$t"
 check "each of its cells is a short sentence" "$(grep -A3 "Les faits les plus manqués" "$t" | tail -3)" \
     grep -qF "[table cell] 'Confondu avec 54 (2 fois), 48 (1 fois).'" "$t"
@@ -144,4 +154,14 @@ check "no name or description of the class view says 'X'" "$said_x" [ -z "$said_
 check "and the table of its children" "$(grep -F "[table cell] 'zoe'" "$t")" grep -qF "[table cell] 'zoe'" "$t"
 close_carnet
 
+
+# One's own carnet, in the program's folder, is named after the account: the
+# password database's full name, else the login name; never the folder's.
+XDG_DATA_HOME="$work/data" open_carnet own
+account=$(getent passwd "$(id -u)" | cut -d: -f5 | cut -d, -f1)
+[ -n "$account" ] || account=$(id -un)
+title=$(xdotool getwindowname "$win")
+check "one's own carnet is titled with the account's name" "$title" \
+    [ "$title" = "Chiffrelune : carnet de progrès — $account" ]
+close_carnet
 finish
