@@ -7,6 +7,7 @@
 
 #include "carnet/location.h"
 #include "carnet/read_guard.h"
+#include "carnet/schema.h"
 
 #include "services/settings_store.h"
 
@@ -109,7 +110,7 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
         fail(contents, QStringLiteral("Ce fichier n'est pas un carnet de Chiffrelune."));
         return;
     }
-    contents.newerThanProgram = contents.schemaVersion > CurrentSchema;
+    contents.newerThanProgram = contents.schemaVersion > CarnetSchemaVersion;
 
     guard.renew();
     const QString refused = checkTables(connection, contents.schemaVersion);
@@ -194,8 +195,6 @@ QString CarnetContents::report() const
 }
 
 namespace CarnetReader {
-
-QString storedDate(const QDateTime &time) { return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")); }
 
 namespace {
 

@@ -49,9 +49,6 @@ struct CarnetContents
 // each its own read transaction.
 namespace CarnetReader {
 
-// The schema this program writes.
-constexpr int CurrentSchema = 2;
-
 // What a row is read with: every column, or only what the figures need
 // (no game, no speed), which reads a large carnet faster.
 enum class Columns { All, Figures };
@@ -75,8 +72,5 @@ QString childName(const QString &path);
 // The user's own carnet: the school's [carnet] dossier= with %u for the login
 // name, else $XDG_DATA_HOME/chiffrelune (~/.local/share/chiffrelune).
 QString ownCarnetPath(SettingsStore &settings, const QString &appName);
-
-// The stored UTC text for a time.
-QString storedDate(const QDateTime &time);
 
 } // namespace CarnetReader

@@ -136,7 +136,7 @@ void SqlCarnet::add(Step step)
     m_pending.pop_front();
 }
 
-QString SqlCarnet::now() const { return m_now().toUTC().toString(Qt::ISODateWithMs); }
+QString SqlCarnet::now() const { return storedDate(m_now()); }
 
 void SqlCarnet::writePending()
 {

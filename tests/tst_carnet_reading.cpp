@@ -10,6 +10,7 @@
 #include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
 #include "carnet/figures.h"
+#include "carnet/schema.h"
 #include "carnet_window/figures_models.h"
 
 #include <QBuffer>
@@ -252,6 +253,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(qint64, msecs);
         QCOMPARE(storedDateMsecs(text), msecs);
+        // What the writer stores is what the figures read back.
+        if (msecs >= 0)
+            QCOMPARE(storedDate(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)), text);
+    }
+    void storedInUtc()
+    {
+        const QDateTime paris(QDate(2026, 7, 1), QTime(18, 30, 0, 5), Qt::OffsetFromUTC, 2 * 3600);
+        QCOMPARE(storedDate(paris), QString("2026-07-01T16:30:00.005Z"));
     }
 
     void csvBytes()
