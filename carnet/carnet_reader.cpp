@@ -163,13 +163,13 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
             ++fetched;
             last = sqlite3_column_int64(statement, 0);
             answer.date = text(1);
-            answer.partie = value(statement, 2);
-            answer.premier = value(statement, 3);
+            answer.game = value(statement, 2);
+            answer.first = value(statement, 3);
             answer.second = value(statement, 4);
-            answer.reponse = value(statement, 5);
-            answer.juste = value(statement, 6);
-            answer.dureeMs = value(statement, 7);
-            answer.vitesse = all ? text(8) : QString();
+            answer.cell = value(statement, 5);
+            answer.right = value(statement, 6);
+            answer.durationMs = value(statement, 7);
+            answer.speed = all ? text(8) : QString();
             row(answer);
         }
         if (step != SQLITE_DONE) {

@@ -18,14 +18,14 @@ class SettingsStore;
 // text, null where it holds NULL): the figures judge them, the CSV writes them.
 struct CarnetAnswer
 {
-    QString date;     // UTC, as stored: 'YYYY-MM-DDTHH:MM:SS.zzzZ'
-    QVariant partie;  // the game it belongs to
-    QVariant premier; // the factors as the screen showed them
+    QString date;   // UTC, as stored: 'YYYY-MM-DDTHH:MM:SS.zzzZ'
+    QVariant game;  // the game it belongs to
+    QVariant first; // the factors as the screen showed them
     QVariant second;
-    QVariant reponse; // null for a time-out
-    QVariant juste;   // 1 or 0
-    QVariant dureeMs;
-    QString vitesse; // '' in a file of the first schema
+    QVariant cell;  // the cell picked; null for a time-out
+    QVariant right; // 1 or 0
+    QVariant durationMs;
+    QString speed; // '' in a file of the first schema
 };
 
 // What a reader makes of one carnet file.

@@ -65,9 +65,9 @@ std::vector<JudgedAnswer> answersTo(int a, int b, const QString &script, qint64 
         answer.utcMsecs = start + qint64(answers.size()) * 1000;
         answer.a = qint8(a);
         answer.b = qint8(b);
-        answer.juste = word.startsWith('R');
-        answer.reponse = word.startsWith('T') ? qint16(-1) : qint16(answer.juste ? a * b : a * b + 1);
-        answer.dureeMs = word.mid(1).toInt();
+        answer.right = word.startsWith('R');
+        answer.cell = word.startsWith('T') ? qint16(-1) : qint16(answer.right ? a * b : a * b + 1);
+        answer.durationMs = word.mid(1).toInt();
         answers.push_back(answer);
     }
     return answers;
@@ -391,9 +391,9 @@ private slots:
             answer.utcMsecs = storedDateMsecs("2026-12-10T09:00:01.000Z");
             answer.a = 7;
             answer.b = 8;
-            answer.reponse = 56;
-            answer.juste = true;
-            answer.dureeMs = std::numeric_limits<qint32>::max();
+            answer.cell = 56;
+            answer.right = true;
+            answer.durationMs = std::numeric_limits<qint32>::max();
         }
         const CarnetFigures figures(answers);
         QCOMPARE(figures.fact(7, 8).medianMs, std::numeric_limits<qint32>::max());
@@ -432,8 +432,8 @@ private slots:
         QVERIFY2(contents.ok(), qPrintable(contents.error));
         QCOMPARE(contents.schemaVersion, 1);
         QCOMPARE(int(answers.size()), 2);
-        QCOMPARE(answers[1].vitesse, QString());
-        QCOMPARE(answers[1].reponse, QVariant(qlonglong(54)));
+        QCOMPARE(answers[1].speed, QString());
+        QCOMPARE(answers[1].cell, QVariant(qlonglong(54)));
         QCOMPARE(CsvExport::line(answers[1]), QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,\r\n"));
         // Read, not migrated.
         QCOMPARE(digest(path), before);

@@ -32,9 +32,9 @@ JudgedAnswer said(int a, int b, bool right, int ms, qint64 at)
     answer.utcMsecs = at;
     answer.a = qint8(a);
     answer.b = qint8(b);
-    answer.juste = right;
-    answer.reponse = qint16(right ? a * b : a * b + 1);
-    answer.dureeMs = ms;
+    answer.right = right;
+    answer.cell = qint16(right ? a * b : a * b + 1);
+    answer.durationMs = ms;
     return answer;
 }
 
