@@ -76,59 +76,70 @@ QVariant value(sqlite3_stmt *statement, int column)
     }
 }
 
-// Run on a connection just opened, before anything else is: the defences,
-// then the checks, then the reading.
-void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<void(const CarnetAnswer &)> &row,
-              const QDateTime &since, Columns columns)
-{
-    // The answers through SQLite itself, under the driver's connection: Qt's
-    // result makes a variant of every value, which reads a large carnet
-    // between two and three times slower (100 000 answers: 22 to 25 ms here,
-    // 62 to 66 ms through a forward-only QSqlQuery; bench_carnet_window read).
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QStringLiteral("no SQLite handle"));
-        return;
-    }
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-    ReadGuard guard(connection);
-    if (!guard.ok()) {
-        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), guard.why());
-        return;
-    }
+using Row = std::function<void(const CarnetAnswer &)>;
 
+// The schema's version, which must be one of ours or a later program's.
+bool checkVersion(QSqlDatabase &db, sqlite3 *connection, ReadGuard &guard, CarnetContents &contents)
+{
     QSqlQuery version(db);
     if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
         fail(contents,
              guard.exhausted() ? failure(connection, guard) : QStringLiteral("Ce fichier n'est pas un carnet lisible."),
              version.lastError().text());
-        return;
+        return false;
     }
     contents.schemaVersion = version.value(0).toInt();
     version.finish();
     if (contents.schemaVersion < 1) {
         fail(contents, QStringLiteral("Ce fichier n'est pas un carnet de Chiffrelune."));
-        return;
+        return false;
     }
     contents.newerThanProgram = contents.schemaVersion > CarnetSchemaVersion;
+    return true;
+}
 
-    guard.renew();
-    const QString refused = checkTables(connection, contents.schemaVersion);
-    if (!refused.isEmpty()) {
-        fail(contents, failure(connection, guard), refused);
-        return;
-    }
-
-    guard.renew();
+bool readLastGame(QSqlDatabase &db, sqlite3 *connection, ReadGuard &guard, CarnetContents &contents)
+{
     QSqlQuery games(db);
     if (!games.exec(QStringLiteral("SELECT max(debut) FROM partie"))) {
         fail(contents, failure(connection, guard), games.lastError().text());
-        return;
+        return false;
     }
     if (games.next())
         contents.lastGame = games.value(0).toString();
-    games.finish();
+    return true;
+}
 
+// One batch of answers after the row `after`: the rows read, or -1 on a failure.
+int readBatch(sqlite3_stmt *statement, qint64 &after, bool all, const Row &row)
+{
+    auto text = [statement](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    };
+    sqlite3_bind_int64(statement, 1, after);
+    int fetched = 0, step;
+    CarnetAnswer answer;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        ++fetched;
+        after = sqlite3_column_int64(statement, 0);
+        answer.date = text(1);
+        answer.game = value(statement, 2);
+        answer.first = value(statement, 3);
+        answer.second = value(statement, 4);
+        answer.cell = value(statement, 5);
+        answer.right = value(statement, 6);
+        answer.durationMs = value(statement, 7);
+        answer.speed = all ? text(8) : QString();
+        row(answer);
+    }
+    return step == SQLITE_DONE ? fetched : -1;
+}
+
+// The answers in batches of Batch rows, each its own read transaction.
+void readAnswers(sqlite3 *connection, ReadGuard &guard, CarnetContents &contents, const Row &row,
+                 const QDateTime &since, Columns columns)
+{
     const bool all = columns == Columns::All;
     // Without a period, no condition on the date: a row whose date is NULL
     // or not a text is still an answer the file holds.
@@ -147,42 +158,52 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
         return;
     }
     const QByteArray from = since.isValid() ? storedDate(since).toUtf8() : QByteArray("");
-    auto text = [statement](int column) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
-    };
-    qint64 last = std::numeric_limits<qint64>::min();
-    CarnetAnswer answer;
+    if (since.isValid())
+        sqlite3_bind_text(statement, 2, from.constData(), int(from.size()), SQLITE_STATIC);
+    qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
         guard.renew();
-        sqlite3_bind_int64(statement, 1, last);
-        if (since.isValid())
-            sqlite3_bind_text(statement, 2, from.constData(), int(from.size()), SQLITE_STATIC);
-        int fetched = 0, step;
-        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-            ++fetched;
-            last = sqlite3_column_int64(statement, 0);
-            answer.date = text(1);
-            answer.game = value(statement, 2);
-            answer.first = value(statement, 3);
-            answer.second = value(statement, 4);
-            answer.cell = value(statement, 5);
-            answer.right = value(statement, 6);
-            answer.durationMs = value(statement, 7);
-            answer.speed = all ? text(8) : QString();
-            row(answer);
-        }
-        if (step != SQLITE_DONE) {
+        const int fetched = readBatch(statement, after, all, row);
+        if (fetched < 0)
             fail(contents, failure(connection, guard), QString::fromUtf8(sqlite3_errmsg(connection)));
-            sqlite3_reset(statement);
-            break;
-        }
         // Ends the read transaction before the next batch.
         sqlite3_reset(statement);
         if (fetched < Batch)
             break;
     }
     sqlite3_finalize(statement);
+}
+
+// Run on a connection just opened, before anything else is: the defences,
+// then the checks, then the reading.
+void readFile(QSqlDatabase &db, CarnetContents &contents, const Row &row, const QDateTime &since, Columns columns)
+{
+    // The answers through SQLite itself, under the driver's connection: Qt's
+    // result makes a variant of every value, which reads a large carnet
+    // between two and three times slower (100 000 answers: 22 to 25 ms here,
+    // 62 to 66 ms through a forward-only QSqlQuery; bench_carnet_window read).
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), QStringLiteral("no SQLite handle"));
+        return;
+    }
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    ReadGuard guard(connection);
+    if (!guard.ok()) {
+        fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), guard.why());
+        return;
+    }
+    if (!checkVersion(db, connection, guard, contents))
+        return;
+    guard.renew();
+    if (const QString refused = checkTables(connection, contents.schemaVersion); !refused.isEmpty()) {
+        fail(contents, failure(connection, guard), refused);
+        return;
+    }
+    guard.renew();
+    if (!readLastGame(db, connection, guard, contents))
+        return;
+    readAnswers(connection, guard, contents, row, since, columns);
 }
 
 } // namespace
