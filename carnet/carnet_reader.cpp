@@ -304,6 +304,49 @@ int codeOf(QSqlDatabase &db)
     return db.lastError().nativeErrorCode().toInt();
 }
 
+// One attempt at the file, on a connection of its own: SQLite's error code,
+// SQLITE_OK when it was read. The first `handedOn` answers were handed on
+// by an earlier attempt, and are skipped.
+int readOnce(const QFileInfo &file, bool immutable, CarnetContents &contents, qint64 &handedOn, const Row &row,
+             const QDateTime &since, Columns columns)
+{
+    const QString path = file.filePath();
+    int code = SQLITE_OK;
+    qint64 seen = 0;
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ReaderBusyTimeoutMs);
+        if (immutable) {
+            db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?immutable=1"));
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        } else {
+            db.setDatabaseName(path);
+        }
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            code = db.lastError().nativeErrorCode().toInt();
+            fail(contents, QStringLiteral("Ce carnet ne peut pas être ouvert."), db.lastError().text());
+        } else {
+            readFile(
+                db, contents,
+                [&](const CarnetAnswer &answer) {
+                    if (++seen <= handedOn)
+                        return;
+                    ++handedOn;
+                    row(answer);
+                },
+                since, columns);
+            if (!contents.ok())
+                code = codeOf(db);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return code;
+}
+
 } // namespace
 
 CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
@@ -342,39 +385,7 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
         const bool immutable = wal && !walHeld;
         contents = CarnetContents();
         contents.path = path;
-        int code = SQLITE_OK;
-        qint64 seen = 0;
-        const QString name = nextConnectionName();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ReaderBusyTimeoutMs);
-            if (immutable) {
-                db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                                   + QStringLiteral("?immutable=1"));
-                options += QStringLiteral(";QSQLITE_OPEN_URI");
-            } else {
-                db.setDatabaseName(path);
-            }
-            db.setConnectOptions(options);
-            if (!db.open()) {
-                code = db.lastError().nativeErrorCode().toInt();
-                fail(contents, QStringLiteral("Ce carnet ne peut pas être ouvert."), db.lastError().text());
-            } else {
-                readFile(
-                    db, contents,
-                    [&](const CarnetAnswer &answer) {
-                        if (++seen <= handedOn)
-                            return;
-                        ++handedOn;
-                        row(answer);
-                    },
-                    since, columns);
-                if (!contents.ok())
-                    code = codeOf(db);
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        const int code = readOnce(file, immutable, contents, handedOn, row, since, columns);
         // Read without a lock: a game that began meanwhile may have changed it.
         const bool changed = immutable && !(look(path) == before);
         // A file still empty is a first game's, whose tables come next.
@@ -428,54 +439,53 @@ QString notACarnet(const QString &path, Identity &identity)
 
 } // namespace
 
-QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
+namespace {
+
+struct Found
 {
-    struct Found
-    {
-        QString path;
-        bool checked = false; // found in a folder, not named on the command line
+    QString path;
+    bool checked = false; // found in a folder, not named on the command line
+    Identity identity;
+};
+
+void leave(QStringList &lines, const QString &path, const QString &why)
+{
+    lines << QDir::toNativeSeparators(path) + QStringLiteral(" : ") + why;
+}
+
+// A class folder's *.sqlite files and each subfolder's carnet.sqlite, by name.
+void scanFolder(const QString &path, std::vector<Found> &found, QStringList &lines)
+{
+    auto take = [&](const QString &file) {
         Identity identity;
-    };
-    std::vector<Found> found;
-    QStringList lines;
-    auto leave = [&lines](const QString &path, const QString &why) {
-        lines << QDir::toNativeSeparators(path) + QStringLiteral(" : ") + why;
-    };
-    auto take = [&](const QString &path) {
-        Identity identity;
-        const QString why = notACarnet(path, identity);
+        const QString why = notACarnet(file, identity);
         if (why.isEmpty())
-            found.push_back({path, true, identity});
+            found.push_back({file, true, identity});
         else
-            leave(path, why);
+            leave(lines, file, why);
     };
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            // Named by whoever runs the program: taken as it is.
-            found.push_back({path, false, {}});
-            continue;
-        }
-        const QDir folder(path);
-        for (const QFileInfo &entry :
-             folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-            const bool carnetName = entry.fileName().endsWith(QLatin1String(".sqlite"));
-            if (entry.isSymLink()) {
-                // A link may lead out of the class, or to another child's carnet.
-                if (carnetName || entry.isDir())
-                    leave(entry.filePath(), QStringLiteral("lien symbolique, non suivi"));
-            } else if (entry.isDir()) {
-                const QString inner = QDir(entry.filePath()).filePath(QStringLiteral("carnet.sqlite"));
-                struct stat status
-                {};
-                if (::lstat(QFile::encodeName(inner).constData(), &status) == 0)
-                    take(inner);
-            } else if (carnetName) {
-                take(entry.filePath());
-            }
+    for (const QFileInfo &entry :
+         QDir(path).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const bool carnetName = entry.fileName().endsWith(QLatin1String(".sqlite"));
+        if (entry.isSymLink()) {
+            // A link may lead out of the class, or to another child's carnet.
+            if (carnetName || entry.isDir())
+                leave(lines, entry.filePath(), QStringLiteral("lien symbolique, non suivi"));
+        } else if (entry.isDir()) {
+            const QString inner = QDir(entry.filePath()).filePath(QStringLiteral("carnet.sqlite"));
+            struct stat status
+            {};
+            if (::lstat(QFile::encodeName(inner).constData(), &status) == 0)
+                take(inner);
+        } else if (carnetName) {
+            take(entry.filePath());
         }
     }
-    // Two names of one file (a hard link) cannot both be that child's.
+}
+
+// Two names of one file (a hard link) cannot both be that child's: both are left out.
+QStringList withoutSecondNames(const std::vector<Found> &found, QStringList &lines)
+{
     std::map<std::pair<dev_t, ino_t>, std::vector<const Found *>> names;
     for (const Found &file : found)
         if (file.checked)
@@ -486,11 +496,27 @@ QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
             file.checked ? &names[{file.identity.device, file.identity.inode}] : nullptr;
         if (same && same->size() > 1) {
             const Found *other = same->front() != &file ? same->front() : same->back();
-            leave(file.path, QStringLiteral("même fichier que %1").arg(QDir::toNativeSeparators(other->path)));
+            leave(lines, file.path, QStringLiteral("même fichier que %1").arg(QDir::toNativeSeparators(other->path)));
         } else {
             files << file.path;
         }
     }
+    return files;
+}
+
+} // namespace
+
+QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
+{
+    std::vector<Found> found;
+    QStringList lines;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isDir())
+            scanFolder(path, found, lines);
+        else
+            found.push_back({path, false, {}}); // named by whoever runs the program: taken as it is
+    }
+    const QStringList files = withoutSecondNames(found, lines);
     if (leftOut)
         *leftOut << lines;
     return files;
