@@ -137,18 +137,16 @@ int readBatch(sqlite3_stmt *statement, qint64 &after, bool all, const Row &row)
 }
 
 // The answers in batches of Batch rows, each its own read transaction.
-void readAnswers(sqlite3 *connection, ReadGuard &guard, CarnetContents &contents, const Row &row,
-                 const QDateTime &since, Columns columns)
+void readAnswers(sqlite3 *connection, ReadGuard &guard, CarnetContents &contents, const Row &row, Columns columns)
 {
     const bool all = columns == Columns::All;
-    // Without a period, no condition on the date: a row whose date is NULL
-    // or not a text is still an answer the file holds.
+    // No condition on the date: a row whose date is NULL or not a text is
+    // still an answer the file holds, and the period is CarnetFigures'.
     const QByteArray sql =
         QStringLiteral("SELECT id, date, %1, premier, second, reponse, juste, duree_ms, %2 "
-                       "FROM reponse WHERE id > ?1%3 ORDER BY id LIMIT %4")
+                       "FROM reponse WHERE id > ?1 ORDER BY id LIMIT %3")
             .arg(all ? QStringLiteral("partie") : QStringLiteral("0"),
-                 all && contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''"),
-                 since.isValid() ? QStringLiteral(" AND date >= ?2") : QString())
+                 all && contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''"))
             .arg(Batch)
             .toUtf8();
     sqlite3_stmt *statement = nullptr;
@@ -157,9 +155,6 @@ void readAnswers(sqlite3 *connection, ReadGuard &guard, CarnetContents &contents
         sqlite3_finalize(statement);
         return;
     }
-    const QByteArray from = since.isValid() ? storedDate(since).toUtf8() : QByteArray("");
-    if (since.isValid())
-        sqlite3_bind_text(statement, 2, from.constData(), int(from.size()), SQLITE_STATIC);
     qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
         guard.renew();
@@ -176,7 +171,7 @@ void readAnswers(sqlite3 *connection, ReadGuard &guard, CarnetContents &contents
 
 // Run on a connection just opened, before anything else is: the defences,
 // then the checks, then the reading.
-void readFile(QSqlDatabase &db, CarnetContents &contents, const Row &row, const QDateTime &since, Columns columns)
+void readFile(QSqlDatabase &db, CarnetContents &contents, const Row &row, Columns columns)
 {
     // The answers through SQLite itself, under the driver's connection: Qt's
     // result makes a variant of every value, which reads a large carnet
@@ -203,7 +198,7 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const Row &row, const 
     guard.renew();
     if (!readLastGame(db, connection, guard, contents))
         return;
-    readAnswers(connection, guard, contents, row, since, columns);
+    readAnswers(connection, guard, contents, row, columns);
 }
 
 } // namespace
@@ -308,7 +303,7 @@ int codeOf(QSqlDatabase &db)
 // SQLITE_OK when it was read. The first `handedOn` answers were handed on
 // by an earlier attempt, and are skipped.
 int readOnce(const QFileInfo &file, bool immutable, CarnetContents &contents, qint64 &handedOn, const Row &row,
-             const QDateTime &since, Columns columns)
+             Columns columns)
 {
     const QString path = file.filePath();
     int code = SQLITE_OK;
@@ -337,7 +332,7 @@ int readOnce(const QFileInfo &file, bool immutable, CarnetContents &contents, qi
                     ++handedOn;
                     row(answer);
                 },
-                since, columns);
+                columns);
             if (!contents.ok())
                 code = codeOf(db);
         }
@@ -349,8 +344,7 @@ int readOnce(const QFileInfo &file, bool immutable, CarnetContents &contents, qi
 
 } // namespace
 
-CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
-                             const QDateTime &since, Columns columns)
+CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row, Columns columns)
 {
     CarnetContents contents;
     contents.path = path;
@@ -385,7 +379,7 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
         const bool immutable = wal && !walHeld;
         contents = CarnetContents();
         contents.path = path;
-        const int code = readOnce(file, immutable, contents, handedOn, row, since, columns);
+        const int code = readOnce(file, immutable, contents, handedOn, row, columns);
         // Read without a lock: a game that began meanwhile may have changed it.
         const bool changed = immutable && !(look(path) == before);
         // A file still empty is a first game's, whose tables come next.

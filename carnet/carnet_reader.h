@@ -56,7 +56,7 @@ enum class Columns { All, Figures };
 // Calls `row` for each answer of the file, batch by batch, and returns the
 // rest of what was read: its schema, its error, its last game.
 CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
-                             const QDateTime &since = {}, Columns columns = Columns::All);
+                             Columns columns = Columns::All);
 
 // The carnet files that the paths name: a file as it is; in a folder, its
 // *.sqlite files and the carnet.sqlite of each subfolder, sorted by name.

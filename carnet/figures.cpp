@@ -299,7 +299,7 @@ std::vector<JudgedAnswer> readJudged(const QString &path, CarnetContents *conten
             else
                 ++unusable;
         },
-        {}, CarnetReader::Columns::Figures);
+        CarnetReader::Columns::Figures);
     read.unusable = unusable;
     if (unusable > 0)
         qCWarning(lcCarnet).noquote() << QDir::toNativeSeparators(path) + QStringLiteral(" : ")

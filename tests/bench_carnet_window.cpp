@@ -117,7 +117,7 @@ int compareReaders(const QString &path, int runs)
         return [&path, columns] {
             qint64 rows = 0;
             const CarnetContents contents = CarnetReader::forEachAnswer(
-                path, [&rows](const CarnetAnswer &) { ++rows; }, {}, columns);
+                path, [&rows](const CarnetAnswer &) { ++rows; }, columns);
             return contents.ok() ? rows : -1;
         };
     };

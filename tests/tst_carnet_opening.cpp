@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(snapshot(folder), before);
         // A read of the whole class, in the window's columns, makes nothing either.
         CarnetReader::forEachAnswer(
-            path, [](const CarnetAnswer &) {}, {}, CarnetReader::Columns::Figures);
+            path, [](const CarnetAnswer &) {}, CarnetReader::Columns::Figures);
         QCOMPARE(snapshot(folder), before);
     }
 
