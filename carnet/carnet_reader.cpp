@@ -7,6 +7,7 @@
 
 #include "carnet/location.h"
 #include "carnet/read_guard.h"
+#include "carnet/schema.h"
 
 #include "services/settings_store.h"
 
@@ -75,10 +76,102 @@ QVariant value(sqlite3_stmt *statement, int column)
     }
 }
 
+using Row = std::function<void(const CarnetAnswer &)>;
+
+// The schema's version, which must be one of ours or a later program's.
+bool checkVersion(QSqlDatabase &db, sqlite3 *connection, ReadGuard &guard, CarnetContents &contents)
+{
+    QSqlQuery version(db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+        fail(contents,
+             guard.exhausted() ? failure(connection, guard) : QStringLiteral("Ce fichier n'est pas un carnet lisible."),
+             version.lastError().text());
+        return false;
+    }
+    contents.schemaVersion = version.value(0).toInt();
+    version.finish();
+    if (contents.schemaVersion < 1) {
+        fail(contents, QStringLiteral("Ce fichier n'est pas un carnet de Chiffrelune."));
+        return false;
+    }
+    contents.newerThanProgram = contents.schemaVersion > CarnetSchemaVersion;
+    return true;
+}
+
+bool readLastGame(QSqlDatabase &db, sqlite3 *connection, ReadGuard &guard, CarnetContents &contents)
+{
+    QSqlQuery games(db);
+    if (!games.exec(QStringLiteral("SELECT max(debut) FROM partie"))) {
+        fail(contents, failure(connection, guard), games.lastError().text());
+        return false;
+    }
+    if (games.next())
+        contents.lastGame = games.value(0).toString();
+    return true;
+}
+
+// One batch of answers after the row `after`: the rows read, or -1 on a failure.
+int readBatch(sqlite3_stmt *statement, qint64 &after, bool all, const Row &row)
+{
+    auto text = [statement](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    };
+    sqlite3_bind_int64(statement, 1, after);
+    int fetched = 0, step;
+    CarnetAnswer answer;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        ++fetched;
+        after = sqlite3_column_int64(statement, 0);
+        answer.date = text(1);
+        answer.game = value(statement, 2);
+        answer.first = value(statement, 3);
+        answer.second = value(statement, 4);
+        answer.cell = value(statement, 5);
+        answer.right = value(statement, 6);
+        answer.durationMs = value(statement, 7);
+        answer.speed = all ? text(8) : QString();
+        row(answer);
+    }
+    return step == SQLITE_DONE ? fetched : -1;
+}
+
+// The answers in batches of Batch rows, each its own read transaction.
+void readAnswers(sqlite3 *connection, ReadGuard &guard, CarnetContents &contents, const Row &row, Columns columns)
+{
+    const bool all = columns == Columns::All;
+    // No condition on the date: a row whose date is NULL or not a text is
+    // still an answer the file holds, and the period is CarnetFigures'.
+    const QByteArray sql =
+        QStringLiteral("SELECT id, date, %1, premier, second, reponse, juste, duree_ms, %2 "
+                       "FROM reponse WHERE id > ?1 ORDER BY id LIMIT %3")
+            .arg(all ? QStringLiteral("partie") : QStringLiteral("0"),
+                 all && contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''"))
+            .arg(Batch)
+            .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        fail(contents, failure(connection, guard), QString::fromUtf8(sqlite3_errmsg(connection)));
+        sqlite3_finalize(statement);
+        return;
+    }
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        guard.renew();
+        const int fetched = readBatch(statement, after, all, row);
+        if (fetched < 0)
+            fail(contents, failure(connection, guard), QString::fromUtf8(sqlite3_errmsg(connection)));
+        // Ends the read transaction before the next batch.
+        sqlite3_reset(statement);
+        if (fetched < Batch)
+            break;
+    }
+    sqlite3_finalize(statement);
+}
+
 // Run on a connection just opened, before anything else is: the defences,
 // then the checks, then the reading.
-void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<void(const CarnetAnswer &)> &row,
-              const QDateTime &since, Columns columns)
+void readFile(QSqlDatabase &db, CarnetContents &contents, const Row &row, Columns columns)
 {
     // The answers through SQLite itself, under the driver's connection: Qt's
     // result makes a variant of every value, which reads a large carnet
@@ -95,93 +188,17 @@ void readFile(QSqlDatabase &db, CarnetContents &contents, const std::function<vo
         fail(contents, QStringLiteral("Ce carnet ne peut pas être lu."), guard.why());
         return;
     }
-
-    QSqlQuery version(db);
-    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
-        fail(contents,
-             guard.exhausted() ? failure(connection, guard) : QStringLiteral("Ce fichier n'est pas un carnet lisible."),
-             version.lastError().text());
+    if (!checkVersion(db, connection, guard, contents))
         return;
-    }
-    contents.schemaVersion = version.value(0).toInt();
-    version.finish();
-    if (contents.schemaVersion < 1) {
-        fail(contents, QStringLiteral("Ce fichier n'est pas un carnet de Chiffrelune."));
-        return;
-    }
-    contents.newerThanProgram = contents.schemaVersion > CurrentSchema;
-
     guard.renew();
-    const QString refused = checkTables(connection, contents.schemaVersion);
-    if (!refused.isEmpty()) {
+    if (const QString refused = checkTables(connection, contents.schemaVersion); !refused.isEmpty()) {
         fail(contents, failure(connection, guard), refused);
         return;
     }
-
     guard.renew();
-    QSqlQuery games(db);
-    if (!games.exec(QStringLiteral("SELECT max(debut) FROM partie"))) {
-        fail(contents, failure(connection, guard), games.lastError().text());
+    if (!readLastGame(db, connection, guard, contents))
         return;
-    }
-    if (games.next())
-        contents.lastGame = games.value(0).toString();
-    games.finish();
-
-    const bool all = columns == Columns::All;
-    // Without a period, no condition on the date: a row whose date is NULL
-    // or not a text is still an answer the file holds.
-    const QByteArray sql =
-        QStringLiteral("SELECT id, date, %1, premier, second, reponse, juste, duree_ms, %2 "
-                       "FROM reponse WHERE id > ?1%3 ORDER BY id LIMIT %4")
-            .arg(all ? QStringLiteral("partie") : QStringLiteral("0"),
-                 all && contents.schemaVersion >= 2 ? QStringLiteral("vitesse") : QStringLiteral("''"),
-                 since.isValid() ? QStringLiteral(" AND date >= ?2") : QString())
-            .arg(Batch)
-            .toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        fail(contents, failure(connection, guard), QString::fromUtf8(sqlite3_errmsg(connection)));
-        sqlite3_finalize(statement);
-        return;
-    }
-    const QByteArray from = since.isValid() ? storedDate(since).toUtf8() : QByteArray("");
-    auto text = [statement](int column) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
-    };
-    qint64 last = std::numeric_limits<qint64>::min();
-    CarnetAnswer answer;
-    for (;;) {
-        guard.renew();
-        sqlite3_bind_int64(statement, 1, last);
-        if (since.isValid())
-            sqlite3_bind_text(statement, 2, from.constData(), int(from.size()), SQLITE_STATIC);
-        int fetched = 0, step;
-        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-            ++fetched;
-            last = sqlite3_column_int64(statement, 0);
-            answer.date = text(1);
-            answer.partie = value(statement, 2);
-            answer.premier = value(statement, 3);
-            answer.second = value(statement, 4);
-            answer.reponse = value(statement, 5);
-            answer.juste = value(statement, 6);
-            answer.dureeMs = value(statement, 7);
-            answer.vitesse = all ? text(8) : QString();
-            row(answer);
-        }
-        if (step != SQLITE_DONE) {
-            fail(contents, failure(connection, guard), QString::fromUtf8(sqlite3_errmsg(connection)));
-            sqlite3_reset(statement);
-            break;
-        }
-        // Ends the read transaction before the next batch.
-        sqlite3_reset(statement);
-        if (fetched < Batch)
-            break;
-    }
-    sqlite3_finalize(statement);
+    readAnswers(connection, guard, contents, row, columns);
 }
 
 } // namespace
@@ -194,8 +211,6 @@ QString CarnetContents::report() const
 }
 
 namespace CarnetReader {
-
-QString storedDate(const QDateTime &time) { return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")); }
 
 namespace {
 
@@ -284,10 +299,52 @@ int codeOf(QSqlDatabase &db)
     return db.lastError().nativeErrorCode().toInt();
 }
 
+// One attempt at the file, on a connection of its own: SQLite's error code,
+// SQLITE_OK when it was read. The first `handedOn` answers were handed on
+// by an earlier attempt, and are skipped.
+int readOnce(const QFileInfo &file, bool immutable, CarnetContents &contents, qint64 &handedOn, const Row &row,
+             Columns columns)
+{
+    const QString path = file.filePath();
+    int code = SQLITE_OK;
+    qint64 seen = 0;
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ReaderBusyTimeoutMs);
+        if (immutable) {
+            db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?immutable=1"));
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        } else {
+            db.setDatabaseName(path);
+        }
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            code = db.lastError().nativeErrorCode().toInt();
+            fail(contents, QStringLiteral("Ce carnet ne peut pas être ouvert."), db.lastError().text());
+        } else {
+            readFile(
+                db, contents,
+                [&](const CarnetAnswer &answer) {
+                    if (++seen <= handedOn)
+                        return;
+                    ++handedOn;
+                    row(answer);
+                },
+                columns);
+            if (!contents.ok())
+                code = codeOf(db);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return code;
+}
+
 } // namespace
 
-CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
-                             const QDateTime &since, Columns columns)
+CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row, Columns columns)
 {
     CarnetContents contents;
     contents.path = path;
@@ -322,39 +379,7 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
         const bool immutable = wal && !walHeld;
         contents = CarnetContents();
         contents.path = path;
-        int code = SQLITE_OK;
-        qint64 seen = 0;
-        const QString name = nextConnectionName();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ReaderBusyTimeoutMs);
-            if (immutable) {
-                db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                                   + QStringLiteral("?immutable=1"));
-                options += QStringLiteral(";QSQLITE_OPEN_URI");
-            } else {
-                db.setDatabaseName(path);
-            }
-            db.setConnectOptions(options);
-            if (!db.open()) {
-                code = db.lastError().nativeErrorCode().toInt();
-                fail(contents, QStringLiteral("Ce carnet ne peut pas être ouvert."), db.lastError().text());
-            } else {
-                readFile(
-                    db, contents,
-                    [&](const CarnetAnswer &answer) {
-                        if (++seen <= handedOn)
-                            return;
-                        ++handedOn;
-                        row(answer);
-                    },
-                    since, columns);
-                if (!contents.ok())
-                    code = codeOf(db);
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        const int code = readOnce(file, immutable, contents, handedOn, row, columns);
         // Read without a lock: a game that began meanwhile may have changed it.
         const bool changed = immutable && !(look(path) == before);
         // A file still empty is a first game's, whose tables come next.
@@ -408,54 +433,53 @@ QString notACarnet(const QString &path, Identity &identity)
 
 } // namespace
 
-QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
+namespace {
+
+struct Found
 {
-    struct Found
-    {
-        QString path;
-        bool checked = false; // found in a folder, not named on the command line
+    QString path;
+    bool checked = false; // found in a folder, not named on the command line
+    Identity identity;
+};
+
+void leave(QStringList &lines, const QString &path, const QString &why)
+{
+    lines << QDir::toNativeSeparators(path) + QStringLiteral(" : ") + why;
+}
+
+// A class folder's *.sqlite files and each subfolder's carnet.sqlite, by name.
+void scanFolder(const QString &path, std::vector<Found> &found, QStringList &lines)
+{
+    auto take = [&](const QString &file) {
         Identity identity;
-    };
-    std::vector<Found> found;
-    QStringList lines;
-    auto leave = [&lines](const QString &path, const QString &why) {
-        lines << QDir::toNativeSeparators(path) + QStringLiteral(" : ") + why;
-    };
-    auto take = [&](const QString &path) {
-        Identity identity;
-        const QString why = notACarnet(path, identity);
+        const QString why = notACarnet(file, identity);
         if (why.isEmpty())
-            found.push_back({path, true, identity});
+            found.push_back({file, true, identity});
         else
-            leave(path, why);
+            leave(lines, file, why);
     };
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            // Named by whoever runs the program: taken as it is.
-            found.push_back({path, false, {}});
-            continue;
-        }
-        const QDir folder(path);
-        for (const QFileInfo &entry :
-             folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-            const bool carnetName = entry.fileName().endsWith(QLatin1String(".sqlite"));
-            if (entry.isSymLink()) {
-                // A link may lead out of the class, or to another child's carnet.
-                if (carnetName || entry.isDir())
-                    leave(entry.filePath(), QStringLiteral("lien symbolique, non suivi"));
-            } else if (entry.isDir()) {
-                const QString inner = QDir(entry.filePath()).filePath(QStringLiteral("carnet.sqlite"));
-                struct stat status
-                {};
-                if (::lstat(QFile::encodeName(inner).constData(), &status) == 0)
-                    take(inner);
-            } else if (carnetName) {
-                take(entry.filePath());
-            }
+    for (const QFileInfo &entry :
+         QDir(path).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const bool carnetName = entry.fileName().endsWith(QLatin1String(".sqlite"));
+        if (entry.isSymLink()) {
+            // A link may lead out of the class, or to another child's carnet.
+            if (carnetName || entry.isDir())
+                leave(lines, entry.filePath(), QStringLiteral("lien symbolique, non suivi"));
+        } else if (entry.isDir()) {
+            const QString inner = QDir(entry.filePath()).filePath(QStringLiteral("carnet.sqlite"));
+            struct stat status
+            {};
+            if (::lstat(QFile::encodeName(inner).constData(), &status) == 0)
+                take(inner);
+        } else if (carnetName) {
+            take(entry.filePath());
         }
     }
-    // Two names of one file (a hard link) cannot both be that child's.
+}
+
+// Two names of one file (a hard link) cannot both be that child's: both are left out.
+QStringList withoutSecondNames(const std::vector<Found> &found, QStringList &lines)
+{
     std::map<std::pair<dev_t, ino_t>, std::vector<const Found *>> names;
     for (const Found &file : found)
         if (file.checked)
@@ -466,11 +490,27 @@ QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
             file.checked ? &names[{file.identity.device, file.identity.inode}] : nullptr;
         if (same && same->size() > 1) {
             const Found *other = same->front() != &file ? same->front() : same->back();
-            leave(file.path, QStringLiteral("même fichier que %1").arg(QDir::toNativeSeparators(other->path)));
+            leave(lines, file.path, QStringLiteral("même fichier que %1").arg(QDir::toNativeSeparators(other->path)));
         } else {
             files << file.path;
         }
     }
+    return files;
+}
+
+} // namespace
+
+QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
+{
+    std::vector<Found> found;
+    QStringList lines;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isDir())
+            scanFolder(path, found, lines);
+        else
+            found.push_back({path, false, {}}); // named by whoever runs the program: taken as it is
+    }
+    const QStringList files = withoutSecondNames(found, lines);
     if (leftOut)
         *leftOut << lines;
     return files;

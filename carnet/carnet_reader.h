@@ -18,14 +18,14 @@ class SettingsStore;
 // text, null where it holds NULL): the figures judge them, the CSV writes them.
 struct CarnetAnswer
 {
-    QString date;     // UTC, as stored: 'YYYY-MM-DDTHH:MM:SS.zzzZ'
-    QVariant partie;  // the game it belongs to
-    QVariant premier; // the factors as the screen showed them
+    QString date;   // UTC, as stored: 'YYYY-MM-DDTHH:MM:SS.zzzZ'
+    QVariant game;  // the game it belongs to
+    QVariant first; // the factors as the screen showed them
     QVariant second;
-    QVariant reponse; // null for a time-out
-    QVariant juste;   // 1 or 0
-    QVariant dureeMs;
-    QString vitesse; // '' in a file of the first schema
+    QVariant cell;  // the cell picked; null for a time-out
+    QVariant right; // 1 or 0
+    QVariant durationMs;
+    QString speed; // '' in a file of the first schema
 };
 
 // What a reader makes of one carnet file.
@@ -49,9 +49,6 @@ struct CarnetContents
 // each its own read transaction.
 namespace CarnetReader {
 
-// The schema this program writes.
-constexpr int CurrentSchema = 2;
-
 // What a row is read with: every column, or only what the figures need
 // (no game, no speed), which reads a large carnet faster.
 enum class Columns { All, Figures };
@@ -59,7 +56,7 @@ enum class Columns { All, Figures };
 // Calls `row` for each answer of the file, batch by batch, and returns the
 // rest of what was read: its schema, its error, its last game.
 CarnetContents forEachAnswer(const QString &path, const std::function<void(const CarnetAnswer &)> &row,
-                             const QDateTime &since = {}, Columns columns = Columns::All);
+                             Columns columns = Columns::All);
 
 // The carnet files that the paths name: a file as it is; in a folder, its
 // *.sqlite files and the carnet.sqlite of each subfolder, sorted by name.
@@ -75,8 +72,5 @@ QString childName(const QString &path);
 // The user's own carnet: the school's [carnet] dossier= with %u for the login
 // name, else $XDG_DATA_HOME/chiffrelune (~/.local/share/chiffrelune).
 QString ownCarnetPath(SettingsStore &settings, const QString &appName);
-
-// The stored UTC text for a time.
-QString storedDate(const QDateTime &time);
 
 } // namespace CarnetReader

@@ -59,12 +59,12 @@ QByteArray line(const CarnetAnswer &answer, const QString &child)
     }
     field(out, answer.date);
     for (const QVariant *value :
-         {&answer.partie, &answer.premier, &answer.second, &answer.reponse, &answer.juste, &answer.dureeMs}) {
+         {&answer.game, &answer.first, &answer.second, &answer.cell, &answer.right, &answer.durationMs}) {
         out += ',';
         field(out, *value);
     }
     out += ',';
-    field(out, answer.vitesse);
+    field(out, answer.speed);
     out += "\r\n";
     return out;
 }

@@ -117,20 +117,19 @@ std::optional<JudgedAnswer> judged(const CarnetAnswer &answer)
 {
     JudgedAnswer out;
     out.utcMsecs = storedDateMsecs(answer.date);
-    const std::optional<double> a = number(answer.premier), b = number(answer.second);
-    const std::optional<qint64> juste = whole(answer.juste, 0, 1), ms = whole(answer.dureeMs, 0, MaxDurationMs);
-    const std::optional<qint64> cell =
-        answer.reponse.isNull() ? std::optional<qint64>(-1) : whole(answer.reponse, 0, 109);
-    if (out.utcMsecs < 0 || !a || !b || *a < 0 || *a > 109 || *b < 0 || *b > 109 || !juste || !ms || !cell)
+    const std::optional<double> a = number(answer.first), b = number(answer.second);
+    const std::optional<qint64> right = whole(answer.right, 0, 1), ms = whole(answer.durationMs, 0, MaxDurationMs);
+    const std::optional<qint64> cell = answer.cell.isNull() ? std::optional<qint64>(-1) : whole(answer.cell, 0, 109);
+    if (out.utcMsecs < 0 || !a || !b || *a < 0 || *a > 109 || *b < 0 || *b > 109 || !right || !ms || !cell)
         return std::nullopt;
     // A typed factor such as 2.5, or one past the tables, is an answer but no fact of the grid.
     if (*a <= 10 && *b <= 10 && *a == std::floor(*a) && *b == std::floor(*b)) {
         out.a = qint8(*a);
         out.b = qint8(*b);
     }
-    out.reponse = qint16(*cell);
-    out.juste = *juste == 1;
-    out.dureeMs = qint32(*ms);
+    out.cell = qint16(*cell);
+    out.right = *right == 1;
+    out.durationMs = qint32(*ms);
     return out;
 }
 
@@ -194,24 +193,24 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
         if (answer.utcMsecs >= 0) {
             const qint64 dayNumber = localDays.dayOf(answer.utcMsecs);
             auto &[day, dayTimes] = days[dayNumber];
-            ++(answer.juste ? day.good : day.bad);
-            dayTimes.push_back(answer.dureeMs);
+            ++(answer.right ? day.good : day.bad);
+            dayTimes.push_back(answer.durationMs);
             auto &[week, weekTimes] = weeks[mondayOf(dayNumber)];
-            ++(answer.juste ? week.good : week.bad);
-            weekTimes.push_back(answer.dureeMs);
+            ++(answer.right ? week.good : week.bad);
+            weekTimes.push_back(answer.durationMs);
         }
         if (answer.a < 0)
             continue;
         const int index = answer.a * Side + answer.b;
         FactFigures &fact = m_facts[index];
         ++fact.asked;
-        if (answer.juste)
+        if (answer.right)
             ++fact.right;
-        else if (answer.reponse >= 0)
-            ++confusions[index][answer.reponse];
+        else if (answer.cell >= 0)
+            ++confusions[index][answer.cell];
         else
             ++fact.late;
-        times[index].push_back(answer.dureeMs);
+        times[index].push_back(answer.durationMs);
     }
 
     // The streak is read from each fact's last answers, so a second pass from the end.
@@ -224,12 +223,12 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
         const int index = answer->a * Side + answer->b;
         if (broken[index] || streak[index] == KnownStreak)
             continue;
-        if (!answer->juste) {
+        if (!answer->right) {
             broken[index] = true;
             continue;
         }
         ++streak[index];
-        streakTimes[index].push_back(answer->dureeMs);
+        streakTimes[index].push_back(answer->durationMs);
     }
 
     for (int index = 0; index < Side * Side; ++index) {
@@ -426,7 +425,7 @@ std::vector<JudgedAnswer> readJudged(const QString &path, CarnetContents *conten
             else
                 ++unusable;
         },
-        {}, CarnetReader::Columns::Figures);
+        CarnetReader::Columns::Figures);
     read.unusable = unusable;
     if (unusable > 0)
         qCWarning(lcCarnet).noquote() << QDir::toNativeSeparators(path) + QStringLiteral(" : ")

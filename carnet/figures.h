@@ -22,9 +22,9 @@ struct JudgedAnswer
     qint64 utcMsecs = 0;
     qint8 a = -1; // the fact A X B when both factors are whole numbers 0..10, else -1
     qint8 b = -1;
-    qint16 reponse = -1; // the cell picked, -1 for a time-out
-    bool juste = false;
-    qint32 dureeMs = 0;
+    qint16 cell = -1; // the cell picked, -1 for a time-out
+    bool right = false;
+    qint32 durationMs = 0;
 };
 
 // The longest answer that is still one: a day.

@@ -37,7 +37,7 @@ void RevisionPlanner::replay(const std::vector<JudgedAnswer> &answers)
     for (const JudgedAnswer &answer : answers) {
         if (answer.a < 0 || answer.b < 0 || answer.utcMsecs < 0)
             continue;
-        update({answer.a, answer.b}, answer.juste && answer.dureeMs < m_rule.fluentMs, answer.utcMsecs);
+        update({answer.a, answer.b}, answer.right && answer.durationMs < m_rule.fluentMs, answer.utcMsecs);
     }
     gameStarted();
 }

@@ -3,10 +3,19 @@
 
 #pragma once
 
-// The carnet's tables, as PRAGMA user_version numbers them. Version 1 had no
-// speed and no index on the date.
+#include <QDateTime>
+#include <QString>
 
+// The carnet's tables, as PRAGMA user_version numbers them. Version 1 had no
+// speed and no index on the date. The schema this program writes, and the
+// newest it reads as its own.
 inline constexpr int CarnetSchemaVersion = 2;
+
+// Every time the carnet holds: UTC to the millisecond, as text that sorts as
+// time does (the period's filter compares the texts). storedDateMsecs
+// (figures.h) reads it back.
+inline constexpr const char StoredDateFormat[] = "yyyy-MM-ddTHH:mm:ss.zzzZ";
+inline QString storedDate(const QDateTime &time) { return time.toUTC().toString(QLatin1String(StoredDateFormat)); }
 
 inline constexpr const char *CarnetSchemaV1[] = {
     "CREATE TABLE partie ("

@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -136,7 +137,7 @@ void SqlCarnet::add(Step step)
     m_pending.pop_front();
 }
 
-QString SqlCarnet::now() const { return m_now().toUTC().toString(Qt::ISODateWithMs); }
+QString SqlCarnet::now() const { return storedDate(m_now()); }
 
 void SqlCarnet::writePending()
 {
@@ -219,38 +220,70 @@ SqlCarnet::Failure SqlCarnet::openOnce()
     return failure;
 }
 
+namespace {
+
+// The migrations in order, each from the version before it; the first makes the tables.
+struct Migration
+{
+    int to;
+    const char *const *begin;
+    const char *const *end;
+};
+constexpr Migration Migrations[] = {
+    {1, std::begin(CarnetSchemaV1), std::end(CarnetSchemaV1)},
+    {2, std::begin(CarnetMigrationTo2), std::end(CarnetMigrationTo2)},
+};
+static_assert(std::end(Migrations)[-1].to == CarnetSchemaVersion);
+
+} // namespace
+
 SqlCarnet::Failure SqlCarnet::prepareSchema()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
     Failure failure = Failure::None;
-    auto run = [&](const QString &sql) {
-        if (query.exec(sql))
-            return true;
-        failure = failed(query.lastError());
-        return false;
-    };
-    auto version = [&]() -> int {
-        if (!run(QStringLiteral("PRAGMA user_version")))
-            return -1;
-        if (!query.next()) {
-            failure = Failure::Other;
-            return -1;
-        }
-        return query.value(0).toInt();
-    };
-    auto newer = [&](int found) {
-        refuse(QStringLiteral("carnet d'une version plus récente du jeu (%1) : lu seulement, rien n'y est écrit (%2)")
-                   .arg(found)
-                   .arg(shown(m_file)));
-        return Failure::Refused;
-    };
     // Read before anything is changed: a newer file is not even switched to WAL.
-    const int found = version();
+    const int found = schemaVersion(query, failure);
     if (found < 0)
         return failure;
     if (found > CarnetSchemaVersion)
         return newer(found);
+    if ((failure = chooseJournal(query)) != Failure::None)
+        return failure;
+    if ((failure = migrate(query)) != Failure::None)
+        return failure;
+    return prepareStatements(db);
+}
+
+bool SqlCarnet::run(QSqlQuery &query, const QString &sql, Failure &failure)
+{
+    if (query.exec(sql))
+        return true;
+    failure = failed(query.lastError());
+    return false;
+}
+
+int SqlCarnet::schemaVersion(QSqlQuery &query, Failure &failure)
+{
+    if (!run(query, QStringLiteral("PRAGMA user_version"), failure))
+        return -1;
+    if (!query.next()) {
+        failure = Failure::Other;
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+SqlCarnet::Failure SqlCarnet::newer(int found)
+{
+    refuse(QStringLiteral("carnet d'une version plus récente du jeu (%1) : lu seulement, rien n'y est écrit (%2)")
+               .arg(found)
+               .arg(shown(m_file)));
+    return Failure::Refused;
+}
+
+SqlCarnet::Failure SqlCarnet::chooseJournal(QSqlQuery &query)
+{
     // A rollback journal: a reader then creates no -shm or -wal file beside the
     // carnet, whoever it is and on whichever machine of a share. Truncated
     // rather than deleted after each commit: another machine's view of a
@@ -263,29 +296,37 @@ SqlCarnet::Failure SqlCarnet::prepareSchema()
         && (query.lastError().nativeErrorCode().toInt() & 0xff) != 5 /* SQLITE_BUSY */)
         return failed(query.lastError());
     // FULL: with a rollback journal, NORMAL may lose the file's last commit, or spoil it, at a power cut.
-    if (!run(QStringLiteral("PRAGMA synchronous=FULL")))
+    Failure failure = Failure::None;
+    run(query, QStringLiteral("PRAGMA synchronous=FULL"), failure);
+    return failure;
+}
+
+SqlCarnet::Failure SqlCarnet::migrate(QSqlQuery &query)
+{
+    Failure failure = Failure::None;
+    if (!run(query, QStringLiteral("BEGIN IMMEDIATE"), failure))
         return failure;
-    if (!run(QStringLiteral("BEGIN IMMEDIATE")))
-        return failure;
-    const int current = version(); // another copy may have created or upgraded it meanwhile
-    bool done = current >= 0;
+    const int current = schemaVersion(query, failure); // another copy may have created or upgraded it meanwhile
     if (current > CarnetSchemaVersion) {
         query.exec(QStringLiteral("ROLLBACK"));
         return newer(current);
     }
-    if (done && current == 0)
-        for (const char *sql : CarnetSchemaV1)
-            done = done && run(QString::fromLatin1(sql));
-    if (done && current < 2) {
-        for (const char *sql : CarnetMigrationTo2)
-            done = done && run(QString::fromLatin1(sql));
-        done = done && run(QStringLiteral("PRAGMA user_version = %1").arg(CarnetSchemaVersion));
-    }
-    done = done && run(QStringLiteral("COMMIT"));
+    bool done = current >= 0;
+    for (const Migration &migration : Migrations)
+        for (auto sql = migration.begin; done && migration.to > current && sql != migration.end; ++sql)
+            done = run(query, QString::fromLatin1(*sql), failure);
+    if (done && current < CarnetSchemaVersion)
+        done = run(query, QStringLiteral("PRAGMA user_version = %1").arg(CarnetSchemaVersion), failure);
+    done = done && run(query, QStringLiteral("COMMIT"), failure);
     if (!done) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("ROLLBACK"));
         return failure == Failure::None ? Failure::Other : failure;
     }
+    return Failure::None;
+}
+
+SqlCarnet::Failure SqlCarnet::prepareStatements(const QSqlDatabase &db)
+{
     m_insertGame = std::make_unique<QSqlQuery>(db);
     m_insertAnswer = std::make_unique<QSqlQuery>(db);
     m_endGame = std::make_unique<QSqlQuery>(db);
@@ -311,54 +352,10 @@ bool SqlCarnet::write(Failure &failure, size_t count)
         return false;
     }
     QHash<int, qint64> rows = m_rows;
-    auto rowOf = [&](int game) -> std::optional<qint64> {
-        if (const auto found = rows.constFind(game); found != rows.cend())
-            return *found;
-        const GameRow &row = m_games[game];
-        m_insertGame->addBindValue(row.start);
-        m_insertGame->addBindValue(row.game.goal);
-        m_insertGame->addBindValue(row.game.tableMin);
-        m_insertGame->addBindValue(row.game.tableMax);
-        m_insertGame->addBindValue(row.game.avoid ? 1 : 0);
-        if (!m_insertGame->exec())
-            return std::nullopt;
-        const qint64 id = m_insertGame->lastInsertId().toLongLong();
-        rows.insert(game, id);
-        return id;
-    };
-    const QSqlQuery *failing = nullptr;
     count = std::min(count, m_pending.size());
-    for (size_t i = 0; i < count; ++i) {
-        const Step &step = m_pending[i];
-        const std::optional<qint64> row = rowOf(step.game);
-        if (!row) {
-            failing = m_insertGame.get();
-            break;
-        }
-        if (step.kind == Step::Answer) {
-            const Carnet::Answer &a = step.answer;
-            m_insertAnswer->addBindValue(*row);
-            m_insertAnswer->addBindValue(step.date);
-            m_insertAnswer->addBindValue(a.first);
-            m_insertAnswer->addBindValue(a.second);
-            m_insertAnswer->addBindValue(a.cell ? QVariant(*a.cell) : QVariant(QMetaType::fromType<int>()));
-            m_insertAnswer->addBindValue(a.right ? 1 : 0);
-            m_insertAnswer->addBindValue(a.durationMs);
-            m_insertAnswer->addBindValue(a.speed);
-            if (!m_insertAnswer->exec()) {
-                failing = m_insertAnswer.get();
-                break;
-            }
-        } else if (step.kind == Step::End) {
-            m_endGame->addBindValue(step.date);
-            m_endGame->addBindValue(step.issue);
-            m_endGame->addBindValue(*row);
-            if (!m_endGame->exec()) {
-                failing = m_endGame.get();
-                break;
-            }
-        }
-    }
+    const QSqlQuery *failing = nullptr;
+    for (size_t i = 0; i < count && !failing; ++i)
+        failing = writeStep(m_pending[i], rows);
     if (!failing && !control.exec(QStringLiteral("COMMIT")))
         failing = &control;
     if (failing) {
@@ -369,6 +366,57 @@ bool SqlCarnet::write(Failure &failure, size_t count)
         return false;
     }
     m_rows = rows;
+    forgetWritten(count);
+    return true;
+}
+
+std::optional<qint64> SqlCarnet::gameRow(int game, QHash<int, qint64> &rows)
+{
+    if (const auto found = rows.constFind(game); found != rows.cend())
+        return *found;
+    const GameRow &row = m_games[game];
+    m_insertGame->addBindValue(row.start);
+    m_insertGame->addBindValue(row.game.goal);
+    m_insertGame->addBindValue(row.game.tableMin);
+    m_insertGame->addBindValue(row.game.tableMax);
+    m_insertGame->addBindValue(row.game.avoid ? 1 : 0);
+    if (!m_insertGame->exec())
+        return std::nullopt;
+    const qint64 id = m_insertGame->lastInsertId().toLongLong();
+    rows.insert(game, id);
+    return id;
+}
+
+const QSqlQuery *SqlCarnet::writeStep(const Step &step, QHash<int, qint64> &rows)
+{
+    const std::optional<qint64> row = gameRow(step.game, rows);
+    if (!row)
+        return m_insertGame.get();
+    QSqlQuery *query = nullptr;
+    if (step.kind == Step::Answer) {
+        const Carnet::Answer &a = step.answer;
+        query = m_insertAnswer.get();
+        query->addBindValue(*row);
+        query->addBindValue(step.date);
+        query->addBindValue(a.first);
+        query->addBindValue(a.second);
+        query->addBindValue(a.cell ? QVariant(*a.cell) : QVariant(QMetaType::fromType<int>()));
+        query->addBindValue(a.right ? 1 : 0);
+        query->addBindValue(a.durationMs);
+        query->addBindValue(a.speed);
+    } else if (step.kind == Step::End) {
+        query = m_endGame.get();
+        query->addBindValue(step.date);
+        query->addBindValue(step.issue);
+        query->addBindValue(*row);
+    } else {
+        return nullptr; // a start is its game's row, written with it
+    }
+    return query->exec() ? nullptr : query;
+}
+
+void SqlCarnet::forgetWritten(size_t count)
+{
     for (size_t i = 0; i < count; ++i) {
         const Step &step = m_pending.front();
         if (step.kind == Step::End) {
@@ -382,7 +430,6 @@ bool SqlCarnet::write(Failure &failure, size_t count)
         m_reported = Failure::None;
         m_dropReported = false;
     }
-    return true;
 }
 
 SqlCarnet::Failure SqlCarnet::failed(const QSqlError &error)

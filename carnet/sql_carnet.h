@@ -13,7 +13,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
 
@@ -66,8 +68,19 @@ private:
     void writePending();
     bool open();
     Failure openOnce();
+    // The file made ours: its version, its journal, its migrations, then the statements.
     Failure prepareSchema();
+    bool run(QSqlQuery &query, const QString &sql, Failure &failure);
+    int schemaVersion(QSqlQuery &query, Failure &failure); // -1 on a failure
+    Failure newer(int found);
+    Failure chooseJournal(QSqlQuery &query);
+    Failure migrate(QSqlQuery &query); // in one transaction, to CarnetSchemaVersion
+    Failure prepareStatements(const QSqlDatabase &db);
+    // The oldest `count` pending steps in one transaction: the games' rows, the answers, the ends.
     bool write(Failure &failure, size_t count);
+    std::optional<qint64> gameRow(int game, QHash<int, qint64> &rows);      // inserted at the game's first step
+    const QSqlQuery *writeStep(const Step &step, QHash<int, qint64> &rows); // the query that failed, or null
+    void forgetWritten(size_t count);                                       // the steps written leave the memory
     bool stillThere() const;
     bool moveAside();
     void closeConnection();

@@ -87,13 +87,13 @@ qint64 readThroughQt(const QString &path, bool all)
             for (fetched = 0; query.next(); ++fetched) {
                 last = query.value(0).toLongLong();
                 answer.date = query.value(1).toString();
-                answer.partie = query.value(2);
-                answer.premier = query.value(3);
+                answer.game = query.value(2);
+                answer.first = query.value(3);
                 answer.second = query.value(4);
-                answer.reponse = query.value(5);
-                answer.juste = query.value(6);
-                answer.dureeMs = query.value(7);
-                answer.vitesse = query.value(8).toString();
+                answer.cell = query.value(5);
+                answer.right = query.value(6);
+                answer.durationMs = query.value(7);
+                answer.speed = query.value(8).toString();
                 ++rows;
             }
             query.finish();
@@ -123,7 +123,7 @@ int compareReaders(const QString &path, int runs)
         return [&path, columns] {
             qint64 rows = 0;
             const CarnetContents contents = CarnetReader::forEachAnswer(
-                path, [&rows](const CarnetAnswer &) { ++rows; }, {}, columns);
+                path, [&rows](const CarnetAnswer &) { ++rows; }, columns);
             return contents.ok() ? rows : -1;
         };
     };

@@ -204,6 +204,7 @@ class TestCarnet : public QObject
 
 private slots:
     void init() { m_now = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 8), Qt::UTC); }
+    void cleanup() { setFileSystemTypeForTests({}); }
 
     // ---- what is written
 
@@ -731,6 +732,102 @@ private slots:
                                  .arg(SqlCarnet::KeptAtMost)
                                  .arg(Answers + 2 - SqlCarnet::KeptAtMost)
                                  .arg(Answers + 1)});
+    }
+
+    // ---- a damaged file
+
+    // A file that SQLite finds damaged, whether it is no database at all or
+    // one whose pages are spoilt, is moved aside with its journal, so that
+    // the journal is not played into the new carnet started in its place.
+    void damagedMovedAsideWithItsJournal_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("journal"); // the file beside it, if any
+        QTest::newRow("not a database") << "not a database"
+                                        << "";
+        QTest::newRow("spoilt pages (SQLITE_CORRUPT)") << "spoilt pages"
+                                                       << "";
+        QTest::newRow("not a database, with a rollback journal") << "not a database"
+                                                                 << "-journal";
+        QTest::newRow("spoilt pages, with a rollback journal") << "spoilt pages"
+                                                               << "-journal";
+    }
+    void damagedMovedAsideWithItsJournal()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, journal);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("carnet.sqlite");
+        if (damage == "not a database") {
+            QFile garbage(file);
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray("ceci n'est pas un carnet\n").repeated(400));
+        } else {
+            SqlCarnet(file, clock()).answerJudged(Goal10, answer(2, 3, 6));
+            // The schema's page, past the file's 100-byte header: the header
+            // still reads, the first statement on a table finds the damage.
+            QFile spoilt(file);
+            QVERIFY(spoilt.open(QIODevice::ReadWrite) && spoilt.seek(100));
+            spoilt.write(QByteArray(200, '\xff'));
+        }
+        // Its first byte zero, so that SQLite leaves it alone: a hot journal
+        // it would play back or remove before the file is found damaged.
+        const QByteArray journalBytes = QByteArray(1, '\0') + QByteArray("un journal").repeated(100);
+        if (!journal.isEmpty()) {
+            QFile beside(file + journal);
+            QVERIFY(beside.open(QIODevice::WriteOnly) && beside.write(journalBytes) == journalBytes.size());
+        }
+        const QByteArray before = bytesOf(file);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^carnet endommagé, mis de côté sous "));
+        QTest::failOnWarning(QRegularExpression("."));
+        {
+            SqlCarnet carnet(file, clock());
+            carnet.answerJudged(Goal10, answer(7, 8, 56));
+            QCOMPARE(carnet.pending(), 0);
+        }
+        const QString aside = file + ".corrompu-" + m_now.toLocalTime().toString("yyyyMMdd-HHmmss");
+        QCOMPARE(bytesOf(aside), before);
+        QCOMPARE(rowsOf(file, "SELECT reponse FROM reponse"), QStringList{"56"});
+        if (!journal.isEmpty()) {
+            QCOMPARE(bytesOf(aside + journal), journalBytes);
+            QVERIFY(bytesOf(file + journal).isEmpty() || !QFileInfo::exists(file + journal));
+        }
+    }
+
+    // ---- the journal, whatever the file system
+
+    // A rollback journal and synchronous=FULL on every file system: a
+    // reader then makes no file beside the carnet, and a power cut loses
+    // no commit. The file system is the one statfs would tell.
+    void theJournalOnEachFileSystem_data()
+    {
+        QTest::addColumn<quint32>("type");
+        QTest::newRow("local (ext4)") << quint32(0xEF53);
+        QTest::newRow("local (tmpfs)") << quint32(0x01021994);
+        QTest::newRow("NFS") << quint32(0x6969);
+        QTest::newRow("SMB") << quint32(0x517B);
+        QTest::newRow("CIFS") << quint32(0xFF534D42);
+        QTest::newRow("SMB2") << quint32(0xFE534D42);
+        QTest::newRow("FUSE (sshfs)") << quint32(0x65735546);
+    }
+    void theJournalOnEachFileSystem()
+    {
+        QFETCH(quint32, type);
+        setFileSystemTypeForTests([type](const QString &) { return std::optional(type); });
+        QTemporaryDir dir;
+        const QString file = dir.filePath("carnet.sqlite");
+        QTest::failOnWarning(QRegularExpression("."));
+        SqlCarnet carnet(file, clock());
+        carnet.answerJudged(Goal10, answer(7, 8, 56));
+        QCOMPARE(carnet.pending(), 0);
+        QSqlQuery pragma(carnetConnection());
+        QVERIFY(pragma.exec("PRAGMA journal_mode") && pragma.next());
+        QCOMPARE(pragma.value(0).toString(), QString("truncate"));
+        QVERIFY(pragma.exec("PRAGMA synchronous") && pragma.next());
+        QCOMPARE(pragma.value(0).toInt(), 2); // FULL
+        pragma.finish();
+        QCOMPARE(journalOf(file), QString("rollback, emptied"));
     }
 
     // ---- the real window

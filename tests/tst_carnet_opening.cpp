@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(snapshot(folder), before);
         // A read of the whole class, in the window's columns, makes nothing either.
         CarnetReader::forEachAnswer(
-            path, [](const CarnetAnswer &) {}, {}, CarnetReader::Columns::Figures);
+            path, [](const CarnetAnswer &) {}, CarnetReader::Columns::Figures);
         QCOMPARE(snapshot(folder), before);
     }
 
@@ -250,7 +250,7 @@ private slots:
         bool changed = false;
         const CarnetContents contents = CarnetReader::forEachAnswer(path, [&](const CarnetAnswer &answer) {
             ++handed;
-            QCOMPARE(answer.dureeMs, 1000 + handed - 1);
+            QCOMPARE(answer.durationMs, 1000 + handed - 1);
             if (!changed && handed == 10) {
                 changed = true;
                 Holder game(path);

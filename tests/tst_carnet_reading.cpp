@@ -10,6 +10,7 @@
 #include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
 #include "carnet/figures.h"
+#include "carnet/schema.h"
 #include "carnet_window/figures_models.h"
 
 #include <QBuffer>
@@ -66,9 +67,9 @@ std::vector<JudgedAnswer> answersTo(int a, int b, const QString &script, qint64 
         answer.utcMsecs = start + qint64(answers.size()) * 1000;
         answer.a = qint8(a);
         answer.b = qint8(b);
-        answer.juste = word.startsWith('R');
-        answer.reponse = word.startsWith('T') ? qint16(-1) : qint16(answer.juste ? a * b : a * b + 1);
-        answer.dureeMs = word.mid(1).toInt();
+        answer.right = word.startsWith('R');
+        answer.cell = word.startsWith('T') ? qint16(-1) : qint16(answer.right ? a * b : a * b + 1);
+        answer.durationMs = word.mid(1).toInt();
         answers.push_back(answer);
     }
     return answers;
@@ -419,6 +420,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(qint64, msecs);
         QCOMPARE(storedDateMsecs(text), msecs);
+        // What the writer stores is what the figures read back.
+        if (msecs >= 0)
+            QCOMPARE(storedDate(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)), text);
+    }
+    void storedInUtc()
+    {
+        const QDateTime paris(QDate(2026, 7, 1), QTime(18, 30, 0, 5), Qt::OffsetFromUTC, 2 * 3600);
+        QCOMPARE(storedDate(paris), QString("2026-07-01T16:30:00.005Z"));
     }
 
     void csvBytes()
@@ -549,9 +558,9 @@ private slots:
             answer.utcMsecs = storedDateMsecs("2026-12-10T09:00:01.000Z");
             answer.a = 7;
             answer.b = 8;
-            answer.reponse = 56;
-            answer.juste = true;
-            answer.dureeMs = std::numeric_limits<qint32>::max();
+            answer.cell = 56;
+            answer.right = true;
+            answer.durationMs = std::numeric_limits<qint32>::max();
         }
         const CarnetFigures figures(answers);
         QCOMPARE(figures.fact(7, 8).medianMs, std::numeric_limits<qint32>::max());
@@ -590,8 +599,8 @@ private slots:
         QVERIFY2(contents.ok(), qPrintable(contents.error));
         QCOMPARE(contents.schemaVersion, 1);
         QCOMPARE(int(answers.size()), 2);
-        QCOMPARE(answers[1].vitesse, QString());
-        QCOMPARE(answers[1].reponse, QVariant(qlonglong(54)));
+        QCOMPARE(answers[1].speed, QString());
+        QCOMPARE(answers[1].cell, QVariant(qlonglong(54)));
         QCOMPARE(CsvExport::line(answers[1]), QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,\r\n"));
         // Read, not migrated.
         QCOMPARE(digest(path), before);

@@ -46,7 +46,7 @@ QStringList answersOf(const QString &file)
     QStringList out;
     CarnetReader::forEachAnswer(file, [&out](const CarnetAnswer &answer) {
         out << QStringLiteral("%1x%2=%3")
-                   .arg(answer.premier.toString(), answer.second.toString(), answer.reponse.toString());
+                   .arg(answer.first.toString(), answer.second.toString(), answer.cell.toString());
     });
     return out;
 }

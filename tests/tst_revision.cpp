@@ -8,6 +8,7 @@
 #include "carnet/parent_code.h"
 #include "carnet/planner.h"
 #include "carnet/revision.h"
+#include "carnet/schema.h"
 #include "carnet_fixture.h"
 #include "carnet_window/carnet_command.h"
 #include "carnet_window/carnet_window.h"
@@ -31,9 +32,9 @@ JudgedAnswer said(int a, int b, bool right, int ms, qint64 at)
     answer.utcMsecs = at;
     answer.a = qint8(a);
     answer.b = qint8(b);
-    answer.juste = right;
-    answer.reponse = qint16(right ? a * b : a * b + 1);
-    answer.dureeMs = ms;
+    answer.right = right;
+    answer.cell = qint16(right ? a * b : a * b + 1);
+    answer.durationMs = ms;
     return answer;
 }
 
@@ -399,7 +400,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("zoe.sqlite");
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(Now, Qt::UTC);
-        const auto at = [&now](qint64 ago) { return now.addMSecs(-ago).toString("yyyy-MM-ddTHH:mm:ss.zzzZ"); };
+        const auto at = [&now](qint64 ago) { return storedDate(now.addMSecs(-ago)); };
         {
             fixture::Carnet carnet(file);
             carnet.game(1, at(Day));
