@@ -4,11 +4,15 @@
 #include "carnet/csv_export.h"
 
 #include "carnet/carnet_reader.h"
+#include "carnet/figures.h"
 #include "carnet/logging.h"
 
 #include <QIODevice>
 #include <QLocale>
 #include <QLoggingCategory>
+
+#include <ctime>
+#include <limits>
 
 namespace CsvExport {
 namespace {
@@ -43,14 +47,74 @@ void field(QByteArray &out, const QVariant &value)
     }
 }
 
-} // namespace
-
-QByteArray header(bool withChild)
+// Days since 1970-01-01 to the civil date (Howard Hinnant's algorithm).
+void civilFromDays(qint64 days, int *year, int *month, int *day)
 {
-    return QByteArray(withChild ? "eleve," : "") + "date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n";
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shifted = (5 * dayOfYear + 2) / 153;
+    *day = int(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    *month = int(shifted < 10 ? shifted + 3 : shifted - 9);
+    *year = int(yearOfEra + era * 400 + (*month <= 2 ? 1 : 0));
 }
 
-QByteArray line(const CarnetAnswer &answer, const QString &child)
+// The local time's offset from UTC. Zones change their offset on a quarter
+// hour at the finest, and a carnet's answers come in order: each quarter's
+// offset is asked of the C library once.
+class LocalClock
+{
+public:
+    long offset(qint64 utcSeconds)
+    {
+        const qint64 quarter = utcSeconds >= 0 ? utcSeconds / 900 : (utcSeconds - 899) / 900;
+        if (quarter != m_quarter) {
+            m_quarter = quarter;
+            const std::time_t at = std::time_t(quarter * 900);
+            std::tm local{};
+            m_offset = localtime_r(&at, &local) ? local.tm_gmtoff : 0;
+        }
+        return m_offset;
+    }
+
+private:
+    qint64 m_quarter = std::numeric_limits<qint64>::min();
+    long m_offset = 0;
+};
+
+void twoDigits(QByteArray &out, int value)
+{
+    out += char('0' + value / 10);
+    out += char('0' + value % 10);
+}
+
+QByteArray localDate(const QString &stored, LocalClock &clock)
+{
+    const qint64 msecs = storedDateMsecs(stored);
+    if (msecs < 0)
+        return {};
+    const qint64 seconds = msecs / 1000 + clock.offset(msecs / 1000);
+    const qint64 days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const int inDay = int(seconds - days * 86400);
+    int year = 0, month = 0, day = 0;
+    civilFromDays(days, &year, &month, &day);
+    QByteArray out = QByteArray::number(year).rightJustified(4, '0');
+    out += '-';
+    twoDigits(out, month);
+    out += '-';
+    twoDigits(out, day);
+    out += ' ';
+    twoDigits(out, inDay / 3600);
+    out += ':';
+    twoDigits(out, inDay / 60 % 60);
+    out += ':';
+    twoDigits(out, inDay % 60);
+    return out;
+}
+
+QByteArray line(const CarnetAnswer &answer, const QString &child, LocalClock &clock)
 {
     QByteArray out;
     if (!child.isNull()) {
@@ -65,12 +129,34 @@ QByteArray line(const CarnetAnswer &answer, const QString &child)
     }
     out += ',';
     field(out, answer.vitesse);
+    out += ',';
+    out += localDate(answer.date, clock); // digits, blanks, '-' and ':' alone: nothing to quote or guard
     out += "\r\n";
     return out;
 }
 
+} // namespace
+
+QByteArray localDate(const QString &stored)
+{
+    LocalClock clock;
+    return localDate(stored, clock);
+}
+
+QByteArray header(bool withChild)
+{
+    return QByteArray(withChild ? "eleve," : "")
+        + "date,partie,premier,second,reponse,juste,duree_ms,vitesse,date_locale\r\n";
+}
+
+QByteArray line(const CarnetAnswer &answer, const QString &child)
+{
+    LocalClock clock;
+    return line(answer, child, clock);
+}
+
 bool write(QIODevice &out, const QStringList &files, QString *error, QStringList *leftOut,
-           std::optional<bool> withChild)
+           std::optional<bool> withChild, const QDateTime &since)
 {
     const bool several = withChild.value_or(files.size() > 1);
     if (out.write(header(several)) < 0) {
@@ -78,13 +164,14 @@ bool write(QIODevice &out, const QStringList &files, QString *error, QStringList
             *error = out.errorString();
         return false;
     }
+    LocalClock clock;
     for (const QString &file : files) {
         const QString child = several ? CarnetReader::childName(file) : QString();
         // A file's lines are written once it has been read to its end, so that
         // a file that fails half-way is left out whole.
         QByteArray lines;
-        const CarnetContents contents =
-            CarnetReader::forEachAnswer(file, [&](const CarnetAnswer &answer) { lines += line(answer, child); });
+        const CarnetContents contents = CarnetReader::forEachAnswer(
+            file, [&](const CarnetAnswer &answer) { lines += line(answer, child, clock); }, since);
         if (!contents.ok()) {
             qCWarning(lcCarnet).noquote() << contents.report();
             if (leftOut)

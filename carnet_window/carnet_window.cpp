@@ -310,14 +310,14 @@ QString legendText()
     return parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"));
 }
 
-bool saveCsv(const QStringList &files, const QString &target, QString *error)
+bool saveCsv(const QStringList &files, const QDateTime &since, const QString &target, QString *error)
 {
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
         *error = out.errorString();
         return false;
     }
-    if (!CsvExport::write(out, files, error)) {
+    if (!CsvExport::write(out, files, error, nullptr, {}, since)) {
         out.cancelWriting();
         return false;
     }
@@ -478,7 +478,7 @@ QString CarnetWindow::reportTitle() const
 bool CarnetWindow::exportCsv(const QString &file)
 {
     QString error;
-    if (saveCsv({m_path}, file, &error))
+    if (saveCsv({m_path}, periodStart(periodOf(m_period), m_now()), file, &error))
         return true;
     tell(m_notice, QStringLiteral("L'export CSV a échoué : %1").arg(error));
     return false;
@@ -613,7 +613,7 @@ void ClassWindow::showFigures()
 bool ClassWindow::exportCsv(const QString &file)
 {
     QString error;
-    if (saveCsv(m_files, file, &error))
+    if (saveCsv(m_files, periodStart(periodOf(m_period), m_now()), file, &error))
         return true;
     tell(m_notice, QStringLiteral("L'export CSV a échoué : %1").arg(error));
     return false;

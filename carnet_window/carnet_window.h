@@ -50,7 +50,7 @@ public:
     explicit CarnetWindow(const QString &path, Now now = &QDateTime::currentDateTimeUtc, QWidget *parent = nullptr);
 
     void setPeriod(Period period);
-    // The CSV of the whole carnet; false with the reason shown in the window.
+    // The CSV of the period shown; false with the reason shown in the window.
     bool exportCsv(const QString &file);
     // One A4 page of the grid and the chart.
     bool exportPdf(const QString &file);
@@ -96,7 +96,7 @@ public:
                          QWidget *parent = nullptr);
 
     void setPeriod(Period period);
-    // The CSV of every carnet; false with the reason shown in the window.
+    // The CSV of every carnet over the period shown; false with the reason shown in the window.
     bool exportCsv(const QString &file);
     // Opens the window of the child in that row of the table.
     CarnetWindow *openChild(int row);

@@ -333,7 +333,7 @@ void addFamilyButton(QWidget *window, const std::function<void()> &open)
 
 } // namespace
 
-int runFamilyCarnet(const QString &appName, const QString &child)
+int runFamilyCarnet(const QString &appName, const QString &child, Period period)
 {
     IniSettingsStore settings;
     ParentCode code(settings, appName);
@@ -347,11 +347,14 @@ int runFamilyCarnet(const QString &appName, const QString &child)
         std::unique_ptr<QWidget> next;
         if (files.size() == 1) {
             auto carnet = std::make_unique<CarnetWindow>(files.first());
+            carnet->setPeriod(period);
             // One's own carnet or one child's: the révision's switch is the account's.
             carnet->revisionPanel()->offerSwitch(settings, appName);
             next = std::move(carnet);
         } else {
-            next = std::make_unique<ClassWindow>(files);
+            auto aClass = std::make_unique<ClassWindow>(files);
+            aClass->setPeriod(period);
+            next = std::move(aClass);
             next->setWindowTitle(QStringLiteral("Chiffrelune : carnets de la famille (%1)").arg(files.size()));
         }
         if (store) {

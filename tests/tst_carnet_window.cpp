@@ -351,6 +351,49 @@ private slots:
         QVERIFY2(out.contains("Carnet de progrès de zoe"), qPrintable(out));
     }
 
+    // The CSV of the window holds the period shown, as its PDF does.
+    void csvFollowsThePeriod_data()
+    {
+        QTest::addColumn<bool>("aClass");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QStringList>("dates");
+        const QStringList week{"2026-12-18T16:00:01.000Z", "2026-12-18T16:00:02.000Z", "2026-12-18T16:00:03.000Z"};
+        const QStringList all =
+            QStringList{"2026-12-01T16:00:01.000Z", "2026-12-01T16:00:02.000Z", "2026-12-01T16:00:03.000Z",
+                        "2026-12-01T16:00:04.000Z", "2026-12-01T16:00:05.000Z", "2026-12-01T16:00:06.000Z"}
+            + week;
+        QTest::newRow("a child, 7 days") << false << int(Period::Week) << week;
+        QTest::newRow("a child, 30 days") << false << int(Period::Month) << all;
+        QTest::newRow("a child, everything") << false << int(Period::All) << all;
+        // Lucas has not played the last week: the class's week is Zoé's.
+        QTest::newRow("a class, 7 days") << true << int(Period::Week) << week;
+    }
+    void csvFollowsThePeriod()
+    {
+        QFETCH(bool, aClass);
+        QFETCH(int, period);
+        QFETCH(QStringList, dates);
+        const QString file = m_dir.filePath("period.csv");
+        if (aClass) {
+            ClassWindow window({m_lucas, m_zoe}, [] { return Now; });
+            window.setPeriod(Period(period));
+            QVERIFY(window.exportCsv(file));
+        } else {
+            CarnetWindow window(m_zoe, [] { return Now; });
+            window.setPeriod(Period(period));
+            QVERIFY(window.exportCsv(file));
+        }
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QVERIFY(lines.takeFirst().endsWith(",date_locale\r"));
+        QStringList read;
+        for (const QByteArray &line : lines)
+            read << QString::fromUtf8(line.split(',').at(aClass ? 1 : 0));
+        QCOMPARE(read, dates);
+    }
+
     void exportFailureIsShown()
     {
         CarnetWindow window(m_zoe, [] { return Now; });
@@ -442,6 +485,28 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--carnet", "--pdf"} << true << QStringList() << QString()
                                         << true;
     }
+    void periodOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("none is everything") << QStringList{"--carnet"} << int(Period::All) << false;
+        QTest::newRow("7") << QStringList{"--carnet", "--periode", "7", "--csv", "-"} << int(Period::Week) << false;
+        QTest::newRow("30 joined") << QStringList{"--carnet", "--periode=30"} << int(Period::Month) << false;
+        QTest::newRow("tout") << QStringList{"--carnet", "a.sqlite", "--periode", "tout"} << int(Period::All) << false;
+        QTest::newRow("another number") << QStringList{"--carnet", "--periode", "14"} << int(Period::All) << true;
+        QTest::newRow("no value") << QStringList{"--carnet", "--periode"} << int(Period::All) << true;
+    }
+    void periodOnTheCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, period);
+        QFETCH(bool, error);
+        const CarnetCommand command = parseCarnetCommand(arguments);
+        QCOMPARE(!command.error.isEmpty(), error);
+        QCOMPARE(int(command.period), period);
+    }
+
     void commandLine()
     {
         QFETCH(QStringList, arguments);
