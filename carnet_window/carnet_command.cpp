@@ -12,6 +12,7 @@
 #include "carnet_window/family.h"
 #include "services/services.h"
 #include "services/settings_store.h"
+#include "window/controls/translations.h"
 
 #include <QApplication>
 #include <QFile>
@@ -210,6 +211,7 @@ int runCarnet(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
+    installQtTranslations(app);
     if (!carnetMayOpen(appNameOf(argv[0])))
         return 1;
     if (command.paths.isEmpty())

@@ -151,6 +151,23 @@ missed_told() { [ "$(tail -n1 "$focus_log")" = "table cell|7 fois 8.|" ]; }
 check "Tab to the most missed facts announces their first" "$(tail -n2 "$focus_log" | tr '\n' ';')" poll 5 missed_told
 close_carnet
 
+# Qt's own dialogs speak the system's language: under French, the save
+# dialog's buttons are Qt's French ones (Qt reads LANG itself).
+LANG=fr_FR.UTF-8 LC_ALL='' LC_MESSAGES='' LANGUAGE='' open_carnet french "$work/zoe.sqlite"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+xdotool key alt+c
+dialog() { "$py" "$here/atspi.py" "$app_pid" dialog-buttons 2>/dev/null; }
+french() {
+    local seen
+    seen=$(dialog)
+    grep -qx 'Exporter en CSV|Enregistrer' <<<"$seen" && grep -qx 'Exporter en CSV|Annuler' <<<"$seen"
+}
+poll 10 french || true
+check "under LANG=fr_FR.UTF-8 the save dialog's buttons read Enregistrer and Annuler" "$(dialog | tr '\n' ';')" french
+english=$(dialog | grep -E '\|(Save|Cancel)$' || true)
+check "and none of them is English" "$english" [ -z "$english" ]
+close_carnet
+
 open_carnet class "$work/classe"
 "$py" "$here/atspi.py" "$app_pid" tree >"$out/tree-class.txt"
 t=$out/tree-class.txt
