@@ -408,7 +408,7 @@ QString notACarnet(const QString &path, Identity &identity)
 
 } // namespace
 
-QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
+QStringList carnetFiles(const QStringList &paths, QStringList *leftOut, QStringList *withoutCarnet)
 {
     struct Found
     {
@@ -450,6 +450,8 @@ QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
                 {};
                 if (::lstat(QFile::encodeName(inner).constData(), &status) == 0)
                     take(inner);
+                else if (errno == ENOENT && withoutCarnet)
+                    *withoutCarnet << entry.filePath();
             } else if (carnetName) {
                 take(entry.filePath());
             }

@@ -107,11 +107,12 @@ bool isClass(const CarnetCommand &command)
 
 // The files to read; a file a class folder holds but that is left out is one
 // line on stderr and in `leftOut`.
-QStringList carnetsOf(const CarnetCommand &command, const QString &programPath, QStringList *leftOut)
+QStringList carnetsOf(const CarnetCommand &command, const QString &programPath, QStringList *leftOut,
+                      QStringList *withoutCarnet = nullptr)
 {
     if (!command.paths.isEmpty()) {
         QStringList lines;
-        const QStringList files = CarnetReader::carnetFiles(command.paths, &lines);
+        const QStringList files = CarnetReader::carnetFiles(command.paths, &lines, withoutCarnet);
         for (const QString &line : lines)
             qCWarning(lcCarnet).noquote() << line;
         *leftOut << lines;
@@ -216,8 +217,8 @@ int runCarnet(int argc, char **argv)
         return 1;
     if (command.paths.isEmpty())
         return runFamilyCarnet(appNameOf(argv[0]), command.child, command.period);
-    QStringList leftOut;
-    const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
+    QStringList leftOut, withoutCarnet;
+    const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut, &withoutCarnet);
     const bool oneChild = !isClass(command) && files.size() == 1;
     std::unique_ptr<QWidget> window;
     if (oneChild) {
@@ -225,7 +226,7 @@ int runCarnet(int argc, char **argv)
         carnet->setPeriod(command.period);
         window = std::move(carnet);
     } else {
-        auto aClass = std::make_unique<ClassWindow>(files);
+        auto aClass = std::make_unique<ClassWindow>(files, &QDateTime::currentDateTimeUtc, nullptr, withoutCarnet);
         aClass->setPeriod(command.period);
         window = std::move(aClass);
     }

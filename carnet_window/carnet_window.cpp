@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -536,7 +539,8 @@ bool CarnetWindow::printOn(QPrinter &printer)
     return painter.end();
 }
 
-ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidget *parent)
+ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidget *parent,
+                         const QStringList &withoutCarnet)
     : QWidget(parent), m_files(files), m_now(std::move(now))
 {
     setWindowTitle(QStringLiteral("Chiffrelune : carnets de la classe (%1)").arg(files.size()));
@@ -552,6 +556,14 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
         child.lastGame = contents.lastGame;
         m_read.push_back(child);
     }
+    for (const QString &folder : withoutCarnet) {
+        ChildSummary child;
+        child.path = folder;
+        child.name = QFileInfo(folder).fileName();
+        child.played = false;
+        m_answers.emplace_back();
+        m_read.push_back(child);
+    }
 
     const PeriodRow top =
         periodRow(this, {QStringLiteral("Exporter en &CSV…")}, [this](Period period) { setPeriod(period); });
@@ -560,16 +572,29 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     m_notice->hide();
     m_gridView = factGrid(&m_grid, QStringLiteral("Grille de la classe"), this);
     m_gridView->setAccessibleDescription(QStringLiteral("Dans chaque case, combien d'enfants connaissent le fait"));
+    m_learning = new QCheckBox(QStringLiteral("Montrer aussi les faits en c&ours (connus+en cours)"), this);
     m_factLine = factLineLabel(this);
     auto *childrenTitle = new QLabel(QStringLiteral("&Enfants (Entrée ouvre le carnet)"), this);
-    m_childrenView = rowTable(&m_children, QStringLiteral("Enfants"), childrenTitle, this);
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(&m_children);
+    m_sorted->setSortRole(ChildrenModel::SortRole);
+    m_childrenView = rowTable(m_sorted, QStringLiteral("Enfants"), childrenTitle, this);
     m_childrenView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_childrenView->setSortingEnabled(true);
+    m_childrenView->sortByColumn(ChildrenModel::Name, Qt::AscendingOrder);
+    auto *missedTitle = new QLabel(QStringLiteral("Les faits les plus &manqués de la classe"), this);
+    m_missedView = rowTable(&m_missed, QStringLiteral("Les faits les plus manqués de la classe"), missedTitle, this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Combien d'enfants connaissent chaque fait"), this));
     left->addWidget(m_gridView, 1);
+    left->addWidget(m_learning);
     left->addWidget(m_factLine);
-    windowColumn(this, top.layout, m_notice, besideTheGrid(left, childrenTitle, m_childrenView), 1);
+    QHBoxLayout *middle = besideTheGrid(left, childrenTitle, m_childrenView);
+    auto *right = qobject_cast<QVBoxLayout *>(middle->itemAt(1)->layout());
+    right->addWidget(missedTitle);
+    right->addWidget(m_missedView, 1);
+    windowColumn(this, top.layout, m_notice, middle, 1);
 
     auto showFact = [this](const QModelIndex &index) {
         if (!index.isValid())
@@ -579,6 +604,10 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     };
     connect(m_gridView, &QTableView::entered, this, showFact);
     connect(m_gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, showFact);
+    connect(m_learning, &QCheckBox::toggled, this, [this, showFact](bool shown) {
+        m_grid.setShowLearning(shown);
+        showFact(m_gridView->currentIndex());
+    });
     connect(m_childrenView, &QTableView::activated, this, [this](const QModelIndex &index) { openChild(index.row()); });
     connect(top.buttons[0], &QPushButton::clicked, this, [this] {
         askAndSave(this, QStringLiteral("CSV"), QStringLiteral("classe.csv"),
@@ -591,24 +620,38 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
 
 void ClassWindow::showFigures()
 {
-    const QDateTime since = periodStart(periodOf(m_period), m_now());
+    const QDateTime now = m_now();
+    const QDateTime since = periodStart(periodOf(m_period), now);
     std::vector<ChildSummary> children = m_read;
+    m_figures.clear();
+    m_figures.reserve(children.size());
     for (size_t i = 0; i < children.size(); ++i) {
-        const CarnetFigures figures(m_answers[i], since);
+        m_figures.emplace_back(m_answers[i], since);
+        const CarnetFigures &figures = m_figures.back();
         children[i].answers = figures.answers();
         children[i].known = figures.known();
         for (int a = 0; a < CarnetFigures::Side; ++a)
-            for (int b = 0; b < CarnetFigures::Side; ++b)
-                children[i].knownFacts[size_t(a * CarnetFigures::Side + b)] =
-                    figures.fact(a, b).mastery == Mastery::Known;
+            for (int b = 0; b < CarnetFigures::Side; ++b) {
+                const size_t cell = size_t(a * CarnetFigures::Side + b);
+                children[i].knownFacts[cell] = figures.fact(a, b).mastery == Mastery::Known;
+                children[i].learningFacts[cell] = figures.fact(a, b).mastery == Mastery::Learning;
+            }
     }
     m_grid.setChildren(children);
-    m_children.setChildren(std::move(children));
+    m_children.setChildren(std::move(children), now);
+    m_missed.setFigures(m_figures);
     m_childrenView->resizeColumnsToContents();
+    m_missedView->resizeColumnsToContents();
+    // Room for every column, "Faits connus" whole: the table is as wide as its columns.
+    const int wide = m_childrenView->horizontalHeader()->length() + 2 * m_childrenView->frameWidth()
+        + m_childrenView->verticalScrollBar()->sizeHint().width();
+    m_childrenView->setMinimumWidth(wide);
     setCurrentCell(m_gridView, m_gridView->currentIndex());
     m_factLine->setText(m_gridView->currentIndex().data(ClassGridModel::FactLineRole).toString());
     m_factLine->setAccessibleName(m_gridView->currentIndex().data(Qt::AccessibleDescriptionRole).toString());
 }
+
+void ClassWindow::setShowLearning(bool shown) { m_learning->setChecked(shown); }
 
 bool ClassWindow::exportCsv(const QString &file)
 {
@@ -628,9 +671,10 @@ void ClassWindow::setPeriod(Period period)
 
 CarnetWindow *ClassWindow::openChild(int row)
 {
-    if (row < 0 || row >= int(m_files.size()))
+    const QModelIndex child = m_sorted->mapToSource(m_sorted->index(row, 0));
+    if (!child.isValid() || !m_children.children()[size_t(child.row())].played)
         return nullptr;
-    auto *window = new CarnetWindow(m_files[row], m_now);
+    auto *window = new CarnetWindow(m_children.children()[size_t(child.row())].path, m_now);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setPeriod(periodOf(m_period));
     window->show();

@@ -12,7 +12,9 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QSortFilterProxyModel;
 class RevisionPanel;
 class QPrinter;
 class QLabel;
@@ -87,22 +89,28 @@ private:
 };
 
 // Several carnets read-only: the class grid (how many children know each
-// fact) and the table of the children, each opening its child's window.
+// fact, or know it and learn it), the table of the children, which sorts by
+// any column and opens each child's window, and the facts the class misses
+// most. The children whose folder holds no carnet yet are listed too.
 class ClassWindow : public QWidget
 {
     Q_OBJECT
 public:
     explicit ClassWindow(const QStringList &files, CarnetWindow::Now now = &QDateTime::currentDateTimeUtc,
-                         QWidget *parent = nullptr);
+                         QWidget *parent = nullptr, const QStringList &withoutCarnet = {});
 
     void setPeriod(Period period);
     // The CSV of every carnet over the period shown; false with the reason shown in the window.
     bool exportCsv(const QString &file);
-    // Opens the window of the child in that row of the table.
+    // Opens the window of the child in that row of the table as it is sorted.
     CarnetWindow *openChild(int row);
+    void setShowLearning(bool shown);
 
     const ChildrenModel &children() const { return m_children; }
+    // The table as shown, sorted.
+    const QSortFilterProxyModel &sortedChildren() const { return *m_sorted; }
     const ClassGridModel &grid() const { return m_grid; }
+    const ClassMissedModel &missed() const { return m_missed; }
     QString notice() const;
 
 private:
@@ -110,13 +118,18 @@ private:
 
     QStringList m_files;
     CarnetWindow::Now m_now;
-    std::vector<std::vector<JudgedAnswer>> m_answers;
-    std::vector<ChildSummary> m_read; // each file as read, for all time
+    std::vector<std::vector<JudgedAnswer>> m_answers; // per child, none for who has not played
+    std::vector<ChildSummary> m_read;                 // each child as read, for all time
+    std::vector<CarnetFigures> m_figures;             // per child, over the period
     ChildrenModel m_children;
+    QSortFilterProxyModel *m_sorted = nullptr;
     ClassGridModel m_grid;
+    ClassMissedModel m_missed;
     QComboBox *m_period = nullptr;
     QLabel *m_notice = nullptr;
     QTableView *m_gridView = nullptr;
+    QCheckBox *m_learning = nullptr;
     QLabel *m_factLine = nullptr;
     QTableView *m_childrenView = nullptr;
+    QTableView *m_missedView = nullptr;
 };

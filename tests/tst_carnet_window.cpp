@@ -7,12 +7,14 @@
 
 #include "carnet_fixture.h"
 
+#include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
 #include "carnet_window/carnet_command.h"
 #include "carnet_window/carnet_window.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -436,12 +438,14 @@ private slots:
         QCOMPARE(children.index(1, ChildrenModel::Name).data().toString(), QString("zoe"));
         QCOMPARE(children.index(1, ChildrenModel::Known).data().toInt(), 2);
         QCOMPARE(children.index(1, ChildrenModel::Answers).data().toInt(), 9);
+        // Paris: the last game was at 17:00 on the 18th, now is the 19th at 13:00.
         QCOMPARE(children.index(1, ChildrenModel::LastGame).data().toString(),
-                 QDateTime(QDate(2026, 12, 18), QTime(16, 0), Qt::UTC).toLocalTime().toString("dd/MM/yyyy HH:mm"));
+                 QString("18/12/2026 17:00 (il y a 1 jour)"));
 
         window.setPeriod(Period::Week);
         QCOMPARE(window.grid().knownBy(2, 5), 0);
-        QCOMPARE(children.index(0, ChildrenModel::Answers).data().toInt(), 0);
+        QCOMPARE(children.index(0, ChildrenModel::Answers).data().toString(), QString("aucune sur la période"));
+        QCOMPARE(children.index(1, ChildrenModel::Answers).data().toInt(), 3);
 
         // Enter on a row opens that child's window, on the same period.
         QTableView *table = nullptr;
@@ -450,7 +454,7 @@ private slots:
                 table = view;
         QVERIFY(table);
         table->setFocus();
-        table->setCurrentIndex(children.index(1, 0));
+        table->setCurrentIndex(table->model()->index(1, 0)); // sorted by name: zoe after lucas
         QTest::keyClick(table, Qt::Key_Return);
         CarnetWindow *opened = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets())
@@ -460,6 +464,133 @@ private slots:
         QVERIFY(opened->windowTitle().endsWith("zoe"));
         QCOMPARE(opened->figures().answers(), 3);
         opened->close();
+    }
+
+    // A class folder: two carnets, one child's folder without any, a file
+    // that is no carnet. The table sorts by each column, both ways; who has
+    // not played is listed so and opens nothing.
+    void classTableSorts_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("name") << int(ChildrenModel::Name) << int(Qt::AscendingOrder)
+                              << QStringList{"anna", "lucas", "zoe"};
+        QTest::newRow("name, down") << int(ChildrenModel::Name) << int(Qt::DescendingOrder)
+                                    << QStringList{"zoe", "lucas", "anna"};
+        QTest::newRow("answers") << int(ChildrenModel::Answers) << int(Qt::AscendingOrder)
+                                 << QStringList{"anna", "lucas", "zoe"};
+        QTest::newRow("answers, down") << int(ChildrenModel::Answers) << int(Qt::DescendingOrder)
+                                       << QStringList{"zoe", "lucas", "anna"};
+        QTest::newRow("last game, down") << int(ChildrenModel::LastGame) << int(Qt::DescendingOrder)
+                                         << QStringList{"zoe", "lucas", "anna"};
+        QTest::newRow("known") << int(ChildrenModel::Known) << int(Qt::AscendingOrder)
+                               << QStringList{"anna", "lucas", "zoe"};
+    }
+    void classTableSorts()
+    {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QFETCH(QStringList, names);
+        const QString folder = m_dir.filePath("sorted");
+        QDir().mkpath(folder + "/anna");
+        QDir().mkpath(folder + "/lucas");
+        if (!QFile::exists(folder + "/zoe.sqlite")) {
+            Carnet lucas(folder + "/lucas/carnet.sqlite");
+            lucas.game(1, "2026-12-01T16:00:00.000Z");
+            lucas.add({wrong("2026-12-01T16:00:01.000Z", 7, 8, 54, 3000), right("2026-12-01T16:00:04.000Z", 2, 5, 900),
+                       right("2026-12-01T16:00:05.000Z", 2, 5, 900), right("2026-12-01T16:00:06.000Z", 2, 5, 900)});
+            QFile::copy(m_zoe, folder + "/zoe.sqlite");
+        }
+        QStringList withoutCarnet;
+        const QStringList files = CarnetReader::carnetFiles({folder}, nullptr, &withoutCarnet);
+        QCOMPARE(withoutCarnet, QStringList{folder + "/anna"});
+        QCOMPARE(files.size(), 2);
+        ClassWindow window(
+            files, [] { return Now; }, nullptr, withoutCarnet);
+        QTableView *table = nullptr;
+        for (QTableView *view : window.findChildren<QTableView *>())
+            if (view->accessibleName() == "Enfants")
+                table = view;
+        QVERIFY(table);
+        table->sortByColumn(column, Qt::SortOrder(order));
+        QStringList shown;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            shown << table->model()->index(row, ChildrenModel::Name).data().toString();
+        QCOMPARE(shown, names);
+        const int anna = int(names.indexOf("anna"));
+        QCOMPARE(table->model()->index(anna, ChildrenModel::Answers).data().toString(), QString("pas encore joué"));
+        QCOMPARE(table->model()->index(anna, ChildrenModel::LastGame).data().toString(), QString());
+        QCOMPARE(table->model()->index(int(names.indexOf("lucas")), ChildrenModel::LastGame).data().toString(),
+                 QString("01/12/2026 17:00 (il y a 18 jours)"));
+        QVERIFY(!window.openChild(anna));
+        CarnetWindow *zoe = window.openChild(int(names.indexOf("zoe")));
+        QVERIFY(zoe);
+        QVERIFY(zoe->windowTitle().endsWith("zoe"));
+        zoe->close();
+        // Anna counts in the class: a fact known by Zoé alone is known by 1 child of 3.
+        QCOMPARE(window.grid().index(7, 8).data(ClassGridModel::FactLineRole).toString(),
+                 QString("7 X 8 : connu de 1 enfant sur 3"));
+    }
+
+    // The grid shows the known facts, or the known and the learnt; the
+    // missed facts are summed over the children, their confusions too.
+    void classGridAndMissedFacts()
+    {
+        const QString third = m_dir.filePath("leo.sqlite");
+        {
+            Carnet carnet(third);
+            carnet.game(1, "2026-12-18T10:00:00.000Z");
+            carnet.add(
+                {wrong("2026-12-18T10:00:01.000Z", 7, 8, 54, 2000), right("2026-12-18T10:00:02.000Z", 7, 8, 2000),
+                 wrong("2026-12-18T10:00:03.000Z", 6, 8, 42, 2000), late("2026-12-18T10:00:04.000Z", 9, 9, 6000)});
+        }
+        ClassWindow window({m_lucas, m_zoe, third}, [] { return Now; });
+        const QModelIndex sevenEight = window.grid().index(7, 8);
+        QCOMPARE(sevenEight.data().toString(), QString("1"));
+        window.setShowLearning(true);
+        // Zoé knows it; Lucas and Léo learn it.
+        QCOMPARE(sevenEight.data().toString(), QString("1+2"));
+        QCOMPARE(sevenEight.data(ClassGridModel::FactLineRole).toString(),
+                 QString("7 X 8 : connu de 1 enfant sur 3, en cours pour 2"));
+        window.setShowLearning(false);
+        QCOMPARE(sevenEight.data().toString(), QString("1"));
+
+        // Lucas and Zoé: 54, 54, 48 each, of 3 and 6; Léo 54 once, of 2.
+        QList<QStringList> rows = window.missed().rows();
+        QVERIFY(rows.size() >= 3);
+        QCOMPARE(rows[0], (QStringList{"7 X 8", "7 sur 11", "3", "54 (5 fois), 48 (2 fois)"}));
+        QVERIFY2(rows.contains(QStringList({"6 X 8", "1 sur 1", "1", "42 (1 fois)"})),
+                 qPrintable(rows.last().join('|')));
+        QVERIFY(rows.contains(QStringList({"9 X 9", "1 sur 1", "1", "trop tard"})));
+
+        // The last week: Lucas has no answer; Zoé's are right, Léo's stay.
+        window.setPeriod(Period::Week);
+        rows = window.missed().rows();
+        QCOMPARE(rows[0], (QStringList{"7 X 8", "1 sur 5", "1", "54 (1 fois)"}));
+    }
+
+    // At its default size the class window cuts no column of the children's table.
+    void classTableFitsItsColumns()
+    {
+        ClassWindow window({m_lucas, m_zoe}, [] { return Now; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView *table = nullptr;
+        for (QTableView *view : window.findChildren<QTableView *>())
+            if (view->accessibleName() == "Enfants")
+                table = view;
+        QVERIFY(table);
+        QHeaderView *header = table->horizontalHeader();
+        QCOMPARE(header->model()->headerData(ChildrenModel::Known, Qt::Horizontal).toString(), QString("Faits connus"));
+        for (int column = 0; column < header->count(); ++column)
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(QString("column %1: %2 < %3")
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(header->sectionSizeHint(column))));
+        QVERIFY2(header->length() <= table->viewport()->width(),
+                 qPrintable(QString("%1 > %2").arg(header->length()).arg(table->viewport()->width())));
     }
 
     void commandLine_data()
