@@ -6,6 +6,7 @@
 #include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
 #include "carnet/logging.h"
+#include "carnet_window/class_report.h"
 #include "carnet_window/report.h"
 #include "carnet_window/revision_panel.h"
 
@@ -565,8 +566,9 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
         m_read.push_back(child);
     }
 
-    const PeriodRow top =
-        periodRow(this, {QStringLiteral("Exporter en &CSV…")}, [this](Period period) { setPeriod(period); });
+    const PeriodRow top = periodRow(
+        this, {QStringLiteral("Exporter en &CSV…"), QStringLiteral("Exporter en P&DF…"), QStringLiteral("&Imprimer…")},
+        [this](Period period) { setPeriod(period); });
     m_period = top.period;
     m_notice = noticeLabel(this);
     m_notice->hide();
@@ -613,6 +615,17 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
         askAndSave(this, QStringLiteral("CSV"), QStringLiteral("classe.csv"),
                    [this](const QString &file) { return exportCsv(file); });
     });
+    connect(top.buttons[1], &QPushButton::clicked, this, [this] {
+        askAndSave(this, QStringLiteral("PDF"), QStringLiteral("classe.pdf"),
+                   [this](const QString &file) { return exportPdf(file); });
+    });
+    connect(top.buttons[2], &QPushButton::clicked, this, [this] {
+        QPrinter printer;
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            printOn(printer);
+    });
 
     showFigures();
     resize(900, 560);
@@ -652,6 +665,91 @@ void ClassWindow::showFigures()
 }
 
 void ClassWindow::setShowLearning(bool shown) { m_learning->setChecked(shown); }
+
+QString ClassWindow::periodText() const
+{
+    const QDateTime now = m_now().toLocalTime();
+    const QDateTime since = periodStart(periodOf(m_period), m_now());
+    QDate first = since.isValid() ? since.toLocalTime().date() : QDate();
+    if (!first.isValid())
+        for (const std::vector<JudgedAnswer> &answers : m_answers)
+            if (!answers.empty()) {
+                const QDate day = QDateTime::fromMSecsSinceEpoch(answers.front().utcMsecs).date();
+                first = first.isValid() ? std::min(first, day) : day;
+            }
+    const QString name = m_period->currentText().toLower();
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    if (!first.isValid())
+        return QStringLiteral("%1 (jusqu'au %2)").arg(name, now.date().toString(format));
+    return QStringLiteral("%1 (du %2 au %3)").arg(name, first.toString(format), now.date().toString(format));
+}
+
+bool ClassWindow::paintPages(QPainter &painter, QPagedPaintDevice &device, const QRectF &page)
+{
+    const QString period = periodText();
+    ClassPage content;
+    content.title = QStringLiteral("Carnets de la classe — période : %1").arg(period);
+    // The period's sentence goes here once the figures give one.
+    content.grid = &m_grid;
+    content.gridCaption = m_grid.showsLearning()
+        ? QStringLiteral("Dans chaque case : enfants qui connaissent le fait + enfants qui l'apprennent")
+        : QStringLiteral("Dans chaque case : combien d'enfants connaissent le fait (sur %1)")
+              .arg(m_children.children().size());
+    for (int column = 0; column < m_sorted->columnCount(); ++column)
+        content.tableHeader << m_sorted->headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; row < m_sorted->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < m_sorted->columnCount(); ++column)
+            cells << m_sorted->index(row, column).data().toString();
+        content.tableRows << cells;
+    }
+    for (int column = 0; column < m_missed.columnCount(); ++column)
+        content.missedHeader << m_missed.headerData(column, Qt::Horizontal).toString();
+    content.missedRows = m_missed.rows();
+    paintClassPage(painter, device, page, content);
+    // Then each child, in the table's order.
+    for (int row = 0; row < m_sorted->rowCount(); ++row) {
+        const int child = m_sorted->mapToSource(m_sorted->index(row, 0)).row();
+        if (!device.newPage())
+            return false;
+        const ChildSummary &summary = m_children.children()[size_t(child)];
+        // Short enough for the child's page's one-line title.
+        const QString title = QStringLiteral("%1 — %2").arg(summary.name, period);
+        if (summary.played)
+            paintReport(painter, page, title, m_figures[size_t(child)]);
+        else
+            paintNotPlayedPage(painter, page, title);
+    }
+    return true;
+}
+
+bool ClassWindow::exportPdf(const QString &file)
+{
+    QPdfWriter writer(file);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)));
+    writer.setResolution(300);
+    writer.setTitle(QStringLiteral("Carnets de la classe — période : %1").arg(periodText()));
+    writer.setCreator(QStringLiteral("Chiffrelune"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        tell(m_notice, QStringLiteral("L'export PDF a échoué : %1 ne peut pas être écrit.").arg(file));
+        return false;
+    }
+    const QRect paint = writer.pageLayout().paintRectPixels(writer.resolution());
+    const bool painted = paintPages(painter, writer, QRectF(QPointF(0, 0), paint.size()));
+    return painter.end() && painted;
+}
+
+bool ClassWindow::printOn(QPrinter &printer)
+{
+    printer.setDocName(QStringLiteral("Carnets de la classe — période : %1").arg(periodText()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const bool painted = paintPages(
+        painter, printer, QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()));
+    return painter.end() && painted;
+}
 
 bool ClassWindow::exportCsv(const QString &file)
 {

@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QSortFilterProxyModel;
 class RevisionPanel;
+class QPagedPaintDevice;
 class QPrinter;
 class QLabel;
 class QPushButton;
@@ -102,6 +103,11 @@ public:
     void setPeriod(Period period);
     // The CSV of every carnet over the period shown; false with the reason shown in the window.
     bool exportCsv(const QString &file);
+    // The class page, then a page per child in the table's order, each with
+    // the name and the period's dates: as a PDF, or on a printer the print
+    // dialog has set up. False (the PDF's reason shown) when it cannot be written.
+    bool exportPdf(const QString &file);
+    bool printOn(QPrinter &printer);
     // Opens the window of the child in that row of the table as it is sorted.
     CarnetWindow *openChild(int row);
     void setShowLearning(bool shown);
@@ -115,6 +121,8 @@ public:
 
 private:
     void showFigures();
+    bool paintPages(QPainter &painter, QPagedPaintDevice &device, const QRectF &page);
+    QString periodText() const;
 
     QStringList m_files;
     CarnetWindow::Now m_now;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -591,6 +592,74 @@ private slots:
                                     .arg(header->sectionSizeHint(column))));
         QVERIFY2(header->length() <= table->viewport()->width(),
                  qPrintable(QString("%1 > %2").arg(header->length()).arg(table->viewport()->width())));
+    }
+
+    // The class on paper: the class page, then one page per child in the
+    // table's order, each with the name and the period's dates.
+    void classPdf_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<QString>("dates");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("everything, by name")
+            << int(Period::All) << int(ChildrenModel::Name) << "tout (du 01/12/2026 au 19/12/2026)"
+            << QStringList{"anna — pas encore joué", "lucas", "zoe"};
+        QTest::newRow("a week, most answers first")
+            << int(Period::Week) << int(ChildrenModel::Answers) << "7 derniers jours (du 12/12/2026 au 19/12/2026)"
+            << QStringList{"zoe", "lucas", "anna — pas encore joué"};
+    }
+    void classPdf()
+    {
+        QFETCH(int, period);
+        QFETCH(int, sortColumn);
+        QFETCH(QString, dates);
+        QFETCH(QStringList, children);
+        const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are not installed");
+        const QString folder = m_dir.filePath("paper");
+        QDir().mkpath(folder + "/anna");
+        QFile::copy(m_lucas, folder + "/lucas.sqlite");
+        QFile::copy(m_zoe, folder + "/zoe.sqlite");
+        QStringList withoutCarnet;
+        const QStringList files = CarnetReader::carnetFiles({folder}, nullptr, &withoutCarnet);
+        ClassWindow window(
+            files, [] { return Now; }, nullptr, withoutCarnet);
+        window.setPeriod(Period(period));
+        for (QTableView *view : window.findChildren<QTableView *>())
+            if (view->accessibleName() == "Enfants")
+                view->sortByColumn(sortColumn,
+                                   sortColumn == ChildrenModel::Name ? Qt::AscendingOrder : Qt::DescendingOrder);
+        const QString pdf = m_dir.filePath("classe.pdf");
+        QVERIFY(window.exportPdf(pdf));
+
+        auto run = [](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            process.waitForFinished();
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        const QString info = run(pdfinfo, {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(children.size() + 1))),
+                 qPrintable(info));
+        QVERIFY2(info.contains("Carnets de la classe — période : " + dates), qPrintable(info));
+        // pdftotext breaks a long title where it was drawn: its blanks are compared alone.
+        auto page = [&](int number) {
+            return run(pdftotext, {"-f", QString::number(number), "-l", QString::number(number), pdf, "-"})
+                .simplified();
+        };
+        const QString first = page(1);
+        QVERIFY2(first.contains("Carnets de la classe — période : " + dates), qPrintable(first));
+        QVERIFY2(first.contains("Les faits les plus manqués de la classe"), qPrintable(first));
+        QVERIFY2(first.contains("pas encore joué"), qPrintable(first));
+        for (int child = 0; child < children.size(); ++child) {
+            const QString text = page(child + 2);
+            const QString name = children[child].section(' ', 0, 0);
+            QVERIFY2(text.startsWith(name + " — " + dates), qPrintable(text));
+            QCOMPARE(text.contains("Pas encore joué"), children[child].contains("pas encore joué"));
+        }
     }
 
     void commandLine_data()
