@@ -5,6 +5,7 @@
 
 #include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
+#include "carnet/file_watch.h"
 #include "carnet/logging.h"
 #include "carnet_window/class_report.h"
 #include "carnet_window/report.h"
@@ -33,7 +34,10 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 
 namespace {
@@ -436,9 +440,32 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     connect(top.buttons[0], &QPushButton::clicked, this, &CarnetWindow::chooseCsv);
     connect(top.buttons[1], &QPushButton::clicked, this, &CarnetWindow::choosePdf);
     connect(top.buttons[2], &QPushButton::clicked, this, &CarnetWindow::print);
+    m_watch = new FileWatch({m_path}, this);
+    connect(m_watch, &FileWatch::changed, this, &CarnetWindow::reread);
 
     showFigures();
     resize(900, 760);
+}
+
+void CarnetWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_watch->start();
+}
+
+void CarnetWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_watch->stop();
+}
+
+void CarnetWindow::reread()
+{
+    CarnetContents contents;
+    m_answers = readJudged(m_path, &contents);
+    m_notice->setText(readingNotice(contents));
+    m_notice->setVisible(!m_notice->text().isEmpty());
+    showFigures();
 }
 
 void CarnetWindow::showFigures()
@@ -545,17 +572,15 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     : QWidget(parent), m_files(files), m_now(std::move(now))
 {
     setWindowTitle(QStringLiteral("Chiffrelune : carnets de la classe (%1)").arg(files.size()));
+    QStringList watched;
     for (const QString &file : files) {
-        CarnetContents contents;
-        m_answers.push_back(readJudged(file, &contents));
         ChildSummary child;
         child.path = file;
         child.name = CarnetReader::childName(file);
-        child.error = contents.error;
-        if (!contents.ok())
-            qCWarning(lcCarnet).noquote() << contents.report();
-        child.lastGame = contents.lastGame;
         m_read.push_back(child);
+        m_answers.emplace_back();
+        read(m_read.size() - 1);
+        watched << file;
     }
     for (const QString &folder : withoutCarnet) {
         ChildSummary child;
@@ -564,7 +589,18 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
         child.played = false;
         m_answers.emplace_back();
         m_read.push_back(child);
+        watched << QDir(folder).filePath(QStringLiteral("carnet.sqlite"));
     }
+    m_watch = new FileWatch(watched, this);
+    // Several carnets changed at one look are shown together.
+    connect(m_watch, &FileWatch::changed, this, [this](int child) {
+        read(size_t(child));
+        if (!std::exchange(m_rereadDue, true))
+            QTimer::singleShot(0, this, [this] {
+                m_rereadDue = false;
+                showFigures();
+            });
+    });
 
     const PeriodRow top = periodRow(
         this, {QStringLiteral("Exporter en &CSV…"), QStringLiteral("Exporter en P&DF…"), QStringLiteral("&Imprimer…")},
@@ -665,6 +701,38 @@ void ClassWindow::showFigures()
 }
 
 void ClassWindow::setShowLearning(bool shown) { m_learning->setChecked(shown); }
+
+void ClassWindow::read(size_t child)
+{
+    ChildSummary &summary = m_read[child];
+    if (!summary.played) {
+        // A first game has made the folder's carnet: the child is one who plays now.
+        const QString carnet = QDir(summary.path).filePath(QStringLiteral("carnet.sqlite"));
+        if (!QFileInfo::exists(carnet))
+            return;
+        summary.played = true;
+        summary.path = carnet;
+        m_files << carnet;
+    }
+    CarnetContents contents;
+    m_answers[child] = readJudged(summary.path, &contents);
+    summary.error = contents.error;
+    if (!contents.ok())
+        qCWarning(lcCarnet).noquote() << contents.report();
+    summary.lastGame = contents.lastGame;
+}
+
+void ClassWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_watch->start();
+}
+
+void ClassWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_watch->stop();
+}
 
 QString ClassWindow::periodText() const
 {

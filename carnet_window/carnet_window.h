@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class FileWatch;
 class QCheckBox;
 class QComboBox;
 class QSortFilterProxyModel;
@@ -64,8 +65,16 @@ public:
     QString notice() const;
     QString factLineText() const;
     RevisionPanel *revisionPanel() const { return m_revision; }
+    // While the window is shown, its file is looked at every few seconds and
+    // read again when it has changed.
+    FileWatch &watch() const { return *m_watch; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void reread();
     void showFact(const QModelIndex &index);
     void showFigures();
     void chooseCsv();
@@ -87,6 +96,7 @@ private:
     QTableView *m_missedView = nullptr;
     ProgressChart *m_chart = nullptr;
     QLabel *m_summary = nullptr;
+    FileWatch *m_watch = nullptr;
 };
 
 // Several carnets read-only: the class grid (how many children know each
@@ -118,8 +128,17 @@ public:
     const ClassGridModel &grid() const { return m_grid; }
     const ClassMissedModel &missed() const { return m_missed; }
     QString notice() const;
+    // While the window is shown, each child's carnet (or the one a child's
+    // empty folder will hold) is looked at every few seconds, and read again
+    // when it has changed.
+    FileWatch &watch() const { return *m_watch; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void read(size_t child);
     void showFigures();
     bool paintPages(QPainter &painter, QPagedPaintDevice &device, const QRectF &page);
     QString periodText() const;
@@ -140,4 +159,6 @@ private:
     QLabel *m_factLine = nullptr;
     QTableView *m_childrenView = nullptr;
     QTableView *m_missedView = nullptr;
+    FileWatch *m_watch = nullptr;
+    bool m_rereadDue = false;
 };

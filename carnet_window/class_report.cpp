@@ -142,7 +142,8 @@ void paintNotPlayedPage(QPainter &painter, const QRectF &page, const QString &ti
     paintTitle(painter, QRectF(page.left(), page.top(), page.width(), unit * 3), unit * 1.6, title);
     setFontHeight(painter, unit * 1.1);
     painter.drawText(QRectF(page.left(), page.top() + unit * 3, page.width(), unit * 2),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Pas encore joué : ce dossier n'a pas de carnet."));
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Pas encore joué : ce dossier n'a pas de carnet."));
     painter.restore();
 }
 

@@ -15,13 +15,13 @@ class QPagedPaintDevice;
 // The class on paper: what its first page shows.
 struct ClassPage
 {
-    QString title;                 // the class and the period, its dates included
-    QString sentence;              // the period's sentence; nothing drawn when empty
+    QString title;                            // the class and the period, its dates included
+    QString sentence;                         // the period's sentence; nothing drawn when empty
     const QAbstractItemModel *grid = nullptr; // 11 X 11: each cell's text and background
     QString gridCaption;
-    QStringList tableHeader;       // the children's table as sorted on the screen
+    QStringList tableHeader; // the children's table as sorted on the screen
     QList<QStringList> tableRows;
-    QStringList missedHeader;      // the class's most-missed facts
+    QStringList missedHeader; // the class's most-missed facts
     QList<QStringList> missedRows;
 };
 

@@ -9,6 +9,8 @@
 
 #include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
+#include "carnet/file_watch.h"
+#include "carnet/location.h"
 #include "carnet_window/carnet_command.h"
 #include "carnet_window/carnet_window.h"
 
@@ -21,6 +23,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -660,6 +663,104 @@ private slots:
             QVERIFY2(text.startsWith(name + " — " + dates), qPrintable(text));
             QCOMPARE(text.contains("Pas encore joué"), children[child].contains("pas encore joué"));
         }
+    }
+
+    // A carnet played while its window is shown: the new answers appear
+    // without the window being opened again, in the child's window and in
+    // the class's, a first game in an empty folder too.
+    void shownWindowsFollowTheirFiles()
+    {
+        const QString folder = m_dir.filePath("followed");
+        QDir().mkpath(folder + "/anna");
+        const QString zoe = folder + "/zoe.sqlite";
+        // The game's journal: a rollback journal, the carnet itself written at each commit.
+        Carnet played(zoe, 2, "TRUNCATE");
+        played.game(1, "2026-12-18T16:00:00.000Z");
+        played.add({right("2026-12-18T16:00:01.000Z", 7, 8, 2000)});
+
+        CarnetWindow child(zoe, [] { return Now; });
+        child.watch().setInterval(20);
+        QStringList withoutCarnet;
+        const QStringList files = CarnetReader::carnetFiles({folder}, nullptr, &withoutCarnet);
+        ClassWindow aClass(
+            files, [] { return Now; }, nullptr, withoutCarnet);
+        aClass.watch().setInterval(20);
+        child.show();
+        aClass.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&child));
+        QCOMPARE(child.figures().answers(), 1);
+
+        played.add({wrong("2026-12-18T16:00:02.000Z", 7, 8, 54, 2000), right("2026-12-18T16:00:03.000Z", 2, 5, 900)});
+        QTRY_COMPARE_WITH_TIMEOUT(child.figures().answers(), 3, 2000);
+        QCOMPARE(child.figures().fact(7, 8).wrong(), 1);
+        const ChildrenModel &children = aClass.children();
+        auto answersOf = [&children](const QString &name) {
+            for (int row = 0; row < children.rowCount(); ++row)
+                if (children.index(row, ChildrenModel::Name).data().toString() == name)
+                    return children.index(row, ChildrenModel::Answers).data().toString();
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(answersOf("zoe"), QString("3"), 2000);
+
+        // Anna's first game makes her carnet.
+        QCOMPARE(answersOf("anna"), QString("pas encore joué"));
+        {
+            Carnet first(folder + "/anna/carnet.sqlite", 2, "TRUNCATE");
+            first.game(1, "2026-12-19T09:00:00.000Z");
+            first.add({right("2026-12-19T09:00:01.000Z", 3, 3, 1000)});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answersOf("anna"), QString("1"), 2000);
+
+        // Hidden, a window looks at nothing; shown again, it catches up at once.
+        child.hide();
+        played.add({right("2026-12-18T16:00:04.000Z", 2, 5, 900)});
+        QTest::qWait(100);
+        QCOMPARE(child.figures().answers(), 3);
+        child.show();
+        QTRY_COMPARE_WITH_TIMEOUT(child.figures().answers(), 4, 1000);
+    }
+
+    // The watch tells a change of size, of time to the nanosecond or of
+    // inode (a file replaced), and nothing of a file left alone.
+    void watchTellsChangesOnly()
+    {
+        const QString path = m_dir.filePath("watched.txt");
+        auto write = [&path](const QByteArray &bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write("abc");
+        FileWatch watch({path, m_dir.filePath("none.sqlite")});
+        QSignalSpy changed(&watch, &FileWatch::changed);
+        watch.check();
+        watch.check();
+        QCOMPARE(changed.count(), 0);
+        write("abd"); // the same size, a moment later
+        watch.check();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.takeFirst().at(0).toInt(), 0);
+        QVERIFY(QFile::remove(path));
+        watch.check();
+        QCOMPARE(changed.count(), 1);
+        QFile none(m_dir.filePath("none.sqlite"));
+        QVERIFY(none.open(QIODevice::WriteOnly));
+        none.close();
+        watch.check();
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.last().at(0).toInt(), 1);
+        watch.check();
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // A share notifies nothing and is looked at less often.
+    void watchIntervalFollowsThePlace()
+    {
+        QCOMPARE(FileWatch({m_zoe}).interval(), FileWatch::LocalMs);
+        setFileSystemTypeForTests([](const QString &) { return std::optional<quint32>(0x6969); }); // NFS
+        const int shared = FileWatch({m_zoe}).interval();
+        setFileSystemTypeForTests({});
+        QCOMPARE(shared, FileWatch::ShareMs);
     }
 
     void commandLine_data()
