@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include <charconv>
 #include <ctime>
 #include <limits>
 
@@ -19,6 +20,21 @@ namespace {
 
 void field(QByteArray &out, const QString &text)
 {
+    // Most fields (dates, speeds) are plain ASCII that needs neither a guard
+    // nor quotes: copied as they are, without a conversion of their own.
+    bool plain = text.isEmpty() || !QStringView(u"=+-@\t\r").contains(text.front());
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        plain = c < 0x80 && c != u',' && c != u'"' && c != u'\r' && c != u'\n';
+    }
+    if (plain) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char *to = out.data() + at;
+        for (const QChar c : text)
+            *to++ = char(c.unicode());
+        return;
+    }
     QByteArray bytes = text.toUtf8();
     // A spreadsheet runs a cell that begins so as a formula (OWASP's advice).
     if (!bytes.isEmpty() && QByteArray("=+-@\t\r").contains(bytes.front()))
@@ -40,7 +56,12 @@ void field(QByteArray &out, const QVariant &value)
     case QMetaType::UnknownType: break; // NULL
     case QMetaType::Bool:
     case QMetaType::Int:
-    case QMetaType::LongLong: out += QByteArray::number(value.toLongLong()); break;
+    case QMetaType::LongLong: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value.toLongLong()).ptr;
+        out.append(digits, end - digits);
+        break;
+    }
     case QMetaType::Float:
     case QMetaType::Double: out += QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest); break;
     default: field(out, value.toString()); break;
@@ -90,17 +111,22 @@ void twoDigits(QByteArray &out, int value)
     out += char('0' + value % 10);
 }
 
-QByteArray localDate(const QString &stored, LocalClock &clock)
+void appendLocalDate(QByteArray &out, const QString &stored, LocalClock &clock)
 {
     const qint64 msecs = storedDateMsecs(stored);
     if (msecs < 0)
-        return {};
+        return;
     const qint64 seconds = msecs / 1000 + clock.offset(msecs / 1000);
     const qint64 days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     const int inDay = int(seconds - days * 86400);
     int year = 0, month = 0, day = 0;
     civilFromDays(days, &year, &month, &day);
-    QByteArray out = QByteArray::number(year).rightJustified(4, '0');
+    if (year < 0 || year > 9999) { // a stored 9999-12-31 a few hours east
+        out += QByteArray::number(year);
+    } else {
+        twoDigits(out, year / 100);
+        twoDigits(out, year % 100);
+    }
     out += '-';
     twoDigits(out, month);
     out += '-';
@@ -111,12 +137,10 @@ QByteArray localDate(const QString &stored, LocalClock &clock)
     twoDigits(out, inDay / 60 % 60);
     out += ':';
     twoDigits(out, inDay % 60);
-    return out;
 }
 
-QByteArray line(const CarnetAnswer &answer, const QString &child, LocalClock &clock)
+void appendLine(QByteArray &out, const CarnetAnswer &answer, const QString &child, LocalClock &clock)
 {
-    QByteArray out;
     if (!child.isNull()) {
         field(out, child);
         out += ',';
@@ -130,9 +154,8 @@ QByteArray line(const CarnetAnswer &answer, const QString &child, LocalClock &cl
     out += ',';
     field(out, answer.vitesse);
     out += ',';
-    out += localDate(answer.date, clock); // digits, blanks, '-' and ':' alone: nothing to quote or guard
+    appendLocalDate(out, answer.date, clock); // digits, blanks, '-' and ':' alone: nothing to quote or guard
     out += "\r\n";
-    return out;
 }
 
 } // namespace
@@ -140,7 +163,9 @@ QByteArray line(const CarnetAnswer &answer, const QString &child, LocalClock &cl
 QByteArray localDate(const QString &stored)
 {
     LocalClock clock;
-    return localDate(stored, clock);
+    QByteArray out;
+    appendLocalDate(out, stored, clock);
+    return out;
 }
 
 QByteArray header(bool withChild)
@@ -152,7 +177,9 @@ QByteArray header(bool withChild)
 QByteArray line(const CarnetAnswer &answer, const QString &child)
 {
     LocalClock clock;
-    return line(answer, child, clock);
+    QByteArray out;
+    appendLine(out, answer, child, clock);
+    return out;
 }
 
 bool write(QIODevice &out, const QStringList &files, QString *error, QStringList *leftOut,
@@ -171,7 +198,7 @@ bool write(QIODevice &out, const QStringList &files, QString *error, QStringList
         // a file that fails half-way is left out whole.
         QByteArray lines;
         const CarnetContents contents = CarnetReader::forEachAnswer(
-            file, [&](const CarnetAnswer &answer) { lines += line(answer, child, clock); }, since);
+            file, [&](const CarnetAnswer &answer) { appendLine(lines, answer, child, clock); }, since);
         if (!contents.ok()) {
             qCWarning(lcCarnet).noquote() << contents.report();
             if (leftOut)

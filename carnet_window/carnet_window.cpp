@@ -37,6 +37,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 
 
@@ -146,6 +149,26 @@ private:
         QAccessible::updateAccessibility(&event);
     }
 };
+
+// Calls `work` for 0 to count - 1 on a few threads, and returns when all are done.
+void inParallel(size_t count, const std::function<void(size_t)> &work)
+{
+    const size_t threads = std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads <= 1) {
+        for (size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < count;)
+                work(i);
+        });
+    for (std::thread &thread : pool)
+        thread.join();
+}
 
 // What the carnet window and the class view share: the period box with its
 // export buttons, the notice, the table beside the grid, the fact line, and
@@ -579,9 +602,10 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
         child.name = CarnetReader::childName(file);
         m_read.push_back(child);
         m_answers.emplace_back();
-        read(m_read.size() - 1);
         watched << file;
     }
+    // A school's hundreds of carnets are read side by side, each on its own connection.
+    inParallel(m_read.size(), [this](size_t child) { read(child); });
     for (const QString &folder : withoutCarnet) {
         ChildSummary child;
         child.path = folder;
@@ -672,11 +696,10 @@ void ClassWindow::showFigures()
     const QDateTime now = m_now();
     const QDateTime since = periodStart(periodOf(m_period), now);
     std::vector<ChildSummary> children = m_read;
-    m_figures.clear();
-    m_figures.reserve(children.size());
+    m_figures.assign(children.size(), CarnetFigures());
+    inParallel(children.size(), [&](size_t i) { m_figures[i] = CarnetFigures(m_answers[i], since); });
     for (size_t i = 0; i < children.size(); ++i) {
-        m_figures.emplace_back(m_answers[i], since);
-        const CarnetFigures &figures = m_figures.back();
+        const CarnetFigures &figures = m_figures[i];
         children[i].answers = figures.answers();
         children[i].known = figures.known();
         for (int a = 0; a < CarnetFigures::Side; ++a)

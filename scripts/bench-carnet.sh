@@ -2,9 +2,13 @@
 # SPDX-FileCopyrightText: The Chiffrelune developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The carnet window's time to a shown grid and its peak memory: one carnet of
-# 100 000 answers, then a class of 30 carnets of 5 000, each opened RUNS times
-# (5 unless told) on a private Xvfb (offscreen where none starts), from the
-# start of the process to the grid's first paint. Prints every run and the median.
+# 100 000 answers, a class of 30 carnets of 5 000 and a school of 300, each
+# opened RUNS times (5 unless told) on a private Xvfb (offscreen where none
+# starts), from the start of the process to the grid's first paint; then the
+# school's class PDF (301 pages and more: the class table goes on over a few),
+# from the start of the process to the file written; then `--csv` of the one
+# carnet against `sqlite3 -csv`'s dump of the same rows, from the start of
+# each process to its end. Prints every run and the medians.
 #
 # usage: scripts/bench-carnet.sh [RUNS]   (after a build in build/)
 set -euo pipefail
@@ -16,6 +20,7 @@ xvfb=''
 trap '[ -z "$xvfb" ] || kill "$xvfb"; rm -rf "$work"' EXIT
 
 "$bench" make "$work"
+"$bench" school "$work"
 if command -v Xvfb >/dev/null; then
     Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
@@ -25,8 +30,27 @@ else
     export QT_QPA_PLATFORM=offscreen
 fi
 echo "platform: $QT_QPA_PLATFORM"
-for target in "$work/one.sqlite" "$work/classe"; do
+for target in "$work/one.sqlite" "$work/classe" "$work/ecole"; do
     for _ in $(seq "$runs"); do "$bench" show "$target" 2>/dev/null; done | tee "$work/runs"
     sed -n 's/.*shown after \([0-9]*\) ms.*/\1/p' "$work/runs" | sort -n | awk -v t="$(basename "$target")" \
         '{ v[NR] = $1 } END { printf "%s: median %d ms to the grid shown\n", t, v[int((NR + 1) / 2)] }'
 done
+for _ in $(seq "$runs"); do "$bench" pdf "$work/ecole.pdf" "$work/ecole" 2>/dev/null; done | tee "$work/runs"
+sed -n 's/.*PDF written after \([0-9]*\) ms.*/\1/p' "$work/runs" | sort -n |
+    awk -v p="$(pdfinfo "$work/ecole.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')" \
+        '{ v[NR] = $1 } END { printf "ecole: median %d ms to its class PDF of %s pages\n", v[int((NR + 1) / 2)], p }'
+
+# The CSV: each run's milliseconds, start to end, as median of `runs`.
+median_ms() {
+    for _ in $(seq "$runs"); do
+        local start=$EPOCHREALTIME
+        "$@" >/dev/null 2>&1
+        echo $(((${EPOCHREALTIME/[.,]/} - ${start/[.,]/}) / 1000))
+    done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+if command -v sqlite3 >/dev/null; then
+    own=$(median_ms env -u DISPLAY "$root/build/chiffrelune" --carnet "$work/one.sqlite" --csv -)
+    dump=$(median_ms sqlite3 -csv "$work/one.sqlite" \
+        'SELECT date, partie, premier, second, reponse, juste, duree_ms, vitesse FROM reponse ORDER BY id')
+    awk -v o="$own" -v d="$dump" 'BEGIN { printf "one.sqlite: --csv median %d ms, sqlite3 -csv %d ms: %.2fx\n", o, d, o / d }'
+fi
