@@ -105,10 +105,11 @@ private:
     long m_offset = 0;
 };
 
-void twoDigits(QByteArray &out, int value)
+char *twoDigits(char *to, int value)
 {
-    out += char('0' + value / 10);
-    out += char('0' + value % 10);
+    *to++ = char('0' + value / 10);
+    *to++ = char('0' + value % 10);
+    return to;
 }
 
 void appendLocalDate(QByteArray &out, const QString &stored, LocalClock &clock)
@@ -121,22 +122,27 @@ void appendLocalDate(QByteArray &out, const QString &stored, LocalClock &clock)
     const int inDay = int(seconds - days * 86400);
     int year = 0, month = 0, day = 0;
     civilFromDays(days, &year, &month, &day);
-    if (year < 0 || year > 9999) { // a stored 9999-12-31 a few hours east
+    const bool fourDigits = year >= 0 && year <= 9999; // not so a stored 9999-12-31 a few hours east
+    if (!fourDigits)
         out += QByteArray::number(year);
-    } else {
-        twoDigits(out, year / 100);
-        twoDigits(out, year % 100);
+    // One append of the whole text: "YYYY-MM-DD HH:MM:SS".
+    char text[19];
+    char *to = text;
+    if (fourDigits) {
+        to = twoDigits(to, year / 100);
+        to = twoDigits(to, year % 100);
     }
-    out += '-';
-    twoDigits(out, month);
-    out += '-';
-    twoDigits(out, day);
-    out += ' ';
-    twoDigits(out, inDay / 3600);
-    out += ':';
-    twoDigits(out, inDay / 60 % 60);
-    out += ':';
-    twoDigits(out, inDay % 60);
+    *to++ = '-';
+    to = twoDigits(to, month);
+    *to++ = '-';
+    to = twoDigits(to, day);
+    *to++ = ' ';
+    to = twoDigits(to, inDay / 3600);
+    *to++ = ':';
+    to = twoDigits(to, inDay / 60 % 60);
+    *to++ = ':';
+    to = twoDigits(to, inDay % 60);
+    out.append(text, to - text);
 }
 
 void appendLine(QByteArray &out, const CarnetAnswer &answer, const QString &child, LocalClock &clock)
