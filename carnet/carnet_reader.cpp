@@ -448,7 +448,7 @@ void leave(QStringList &lines, const QString &path, const QString &why)
 }
 
 // A class folder's *.sqlite files and each subfolder's carnet.sqlite, by name.
-void scanFolder(const QString &path, std::vector<Found> &found, QStringList &lines)
+void scanFolder(const QString &path, std::vector<Found> &found, QStringList &lines, QStringList *withoutCarnet)
 {
     auto take = [&](const QString &file) {
         Identity identity;
@@ -471,6 +471,8 @@ void scanFolder(const QString &path, std::vector<Found> &found, QStringList &lin
             {};
             if (::lstat(QFile::encodeName(inner).constData(), &status) == 0)
                 take(inner);
+            else if (errno == ENOENT && withoutCarnet)
+                *withoutCarnet << entry.filePath();
         } else if (carnetName) {
             take(entry.filePath());
         }
@@ -500,13 +502,13 @@ QStringList withoutSecondNames(const std::vector<Found> &found, QStringList &lin
 
 } // namespace
 
-QStringList carnetFiles(const QStringList &paths, QStringList *leftOut)
+QStringList carnetFiles(const QStringList &paths, QStringList *leftOut, QStringList *withoutCarnet)
 {
     std::vector<Found> found;
     QStringList lines;
     for (const QString &path : paths) {
         if (QFileInfo(path).isDir())
-            scanFolder(path, found, lines);
+            scanFolder(path, found, lines, withoutCarnet);
         else
             found.push_back({path, false, {}}); // named by whoever runs the program: taken as it is
     }

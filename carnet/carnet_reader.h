@@ -62,8 +62,10 @@ CarnetContents forEachAnswer(const QString &path, const std::function<void(const
 // *.sqlite files and the carnet.sqlite of each subfolder, sorted by name.
 // In a folder no symbolic link is followed, only regular files that begin
 // as SQLite files are taken, and two names of one file are both left out:
-// each entry left out is one line in `leftOut`, "path : why".
-QStringList carnetFiles(const QStringList &paths, QStringList *leftOut = nullptr);
+// each entry left out is one line in `leftOut`, "path : why". A subfolder
+// without a carnet.sqlite (a child who has not played yet) goes to
+// `withoutCarnet`.
+QStringList carnetFiles(const QStringList &paths, QStringList *leftOut = nullptr, QStringList *withoutCarnet = nullptr);
 
 // The child a carnet belongs to: its folder's name for a carnet.sqlite (a
 // school keeps one folder per login), else its file name without .sqlite.

@@ -180,14 +180,12 @@ std::vector<DayFigures> gathered(Gathered &gathering)
 
 CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDateTime &since, const QDateTime &until)
 {
-    const qint64 from = since.isValid() ? since.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    const qint64 to = until.isValid() ? until.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
     std::array<std::vector<int>, Side * Side> times;
     std::array<std::map<int, int>, Side * Side> confusions;
     Gathered days, weeks;
     LocalDays localDays;
     for (const JudgedAnswer &answer : answers) {
-        if (answer.utcMsecs < from || answer.utcMsecs >= to)
+        if (!inPeriod(answer.utcMsecs, since, until))
             continue;
         ++m_answers;
         if (answer.utcMsecs >= 0) {
@@ -218,7 +216,7 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
     std::array<std::vector<int>, Side * Side> streakTimes;
     std::array<bool, Side * Side> broken{};
     for (auto answer = answers.rbegin(); answer != answers.rend(); ++answer) {
-        if (answer->utcMsecs < from || answer->utcMsecs >= to || answer->a < 0)
+        if (!inPeriod(answer->utcMsecs, since, until) || answer->a < 0)
             continue;
         const int index = answer->a * Side + answer->b;
         if (broken[index] || streak[index] == KnownStreak)

@@ -98,6 +98,15 @@ enum class Period { Week, Month, All };
 // The first moment a period holds, counted back from now; invalid for All.
 QDateTime periodStart(Period period, const QDateTime &now);
 
+// Whether an answer judged at `utcMsecs` lies in the period from `since` (all
+// when invalid) to before `until` (no end when invalid): the one filter of a
+// period, for the figures and the CSV alike.
+inline bool inPeriod(qint64 utcMsecs, const QDateTime &since, const QDateTime &until = {})
+{
+    return (!since.isValid() || utcMsecs >= since.toMSecsSinceEpoch())
+        && (!until.isValid() || utcMsecs < until.toMSecsSinceEpoch());
+}
+
 // The figures of one child over a set of answers.
 class CarnetFigures
 {

@@ -12,6 +12,7 @@
 #include "carnet_window/family.h"
 #include "services/services.h"
 #include "services/settings_store.h"
+#include "window/controls/translations.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -38,6 +40,19 @@ CarnetCommand parseCarnetCommand(const QStringList &arguments)
             command.csv = arguments[++i];
         } else if (argument.startsWith(QLatin1String("--csv="))) {
             command.csv = argument.mid(6);
+        } else if (argument == QLatin1String("--periode") || argument.startsWith(QLatin1String("--periode="))) {
+            const QString value = argument.contains(QLatin1Char('=')) ? argument.section(QLatin1Char('='), 1)
+                : i + 1 < arguments.size()                            ? arguments[++i]
+                                                                      : QString();
+            static const std::pair<const char *, Period> periods[] = {
+                {"7", Period::Week}, {"30", Period::Month}, {"tout", Period::All}};
+            const auto *found = std::find_if(std::begin(periods), std::end(periods),
+                                             [&](const auto &period) { return value == QLatin1String(period.first); });
+            if (found == std::end(periods)) {
+                command.error = QStringLiteral("--periode attend 7, 30 ou tout");
+                return command;
+            }
+            command.period = found->second;
         } else if (argument == QLatin1String("--a-revoir")) {
             command.dueNow = true;
         } else if (argument == QLatin1String("--enfant") || argument.startsWith(QLatin1String("--enfant="))) {
@@ -92,11 +107,12 @@ bool isClass(const CarnetCommand &command)
 
 // The files to read; a file a class folder holds but that is left out is one
 // line on stderr and in `leftOut`.
-QStringList carnetsOf(const CarnetCommand &command, const QString &programPath, QStringList *leftOut)
+QStringList carnetsOf(const CarnetCommand &command, const QString &programPath, QStringList *leftOut,
+                      QStringList *withoutCarnet = nullptr)
 {
     if (!command.paths.isEmpty()) {
         QStringList lines;
-        const QStringList files = CarnetReader::carnetFiles(command.paths, &lines);
+        const QStringList files = CarnetReader::carnetFiles(command.paths, &lines, withoutCarnet);
         for (const QString &line : lines)
             qCWarning(lcCarnet).noquote() << line;
         *leftOut << lines;
@@ -111,20 +127,20 @@ QStringList carnetsOf(const CarnetCommand &command, const QString &programPath, 
 
 // 0 when every carnet is in the CSV; CsvLeftOut when it holds the others
 // only, each one left out named on stderr; 1 when it cannot be written.
-int writeCsv(const QStringList &files, bool aClass, const QString &target, QStringList leftOut)
+int writeCsv(const QStringList &files, bool aClass, const QString &target, QStringList leftOut, const QDateTime &since)
 {
     QString error;
     bool written = false;
     if (target == QLatin1String("-")) {
         QFile out;
-        written = out.open(stdout, QIODevice::WriteOnly) && CsvExport::write(out, files, &error, &leftOut, aClass)
-            && out.flush();
+        written = out.open(stdout, QIODevice::WriteOnly)
+            && CsvExport::write(out, files, &error, &leftOut, aClass, since) && out.flush();
         if (!written && error.isEmpty())
             error = out.errorString();
     } else {
         QSaveFile out(target);
-        written =
-            out.open(QIODevice::WriteOnly) && CsvExport::write(out, files, &error, &leftOut, aClass) && out.commit();
+        written = out.open(QIODevice::WriteOnly) && CsvExport::write(out, files, &error, &leftOut, aClass, since)
+            && out.commit();
         if (!written && error.isEmpty())
             error = out.errorString();
     }
@@ -182,7 +198,8 @@ int runCarnet(int argc, char **argv)
             return 1;
         QStringList leftOut;
         const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
-        return writeCsv(files, isClass(command) || files.size() > 1, command.csv, leftOut);
+        return writeCsv(files, isClass(command) || files.size() > 1, command.csv, leftOut,
+                        periodStart(command.period, QDateTime::currentDateTimeUtc()));
     }
 
     if (command.dueNow) {
@@ -195,18 +212,24 @@ int runCarnet(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
+    installQtTranslations(app);
     if (!carnetMayOpen(appNameOf(argv[0])))
         return 1;
     if (command.paths.isEmpty())
-        return runFamilyCarnet(appNameOf(argv[0]), command.child);
-    QStringList leftOut;
-    const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut);
+        return runFamilyCarnet(appNameOf(argv[0]), command.child, command.period);
+    QStringList leftOut, withoutCarnet;
+    const QStringList files = carnetsOf(command, QString::fromLocal8Bit(argv[0]), &leftOut, &withoutCarnet);
     const bool oneChild = !isClass(command) && files.size() == 1;
     std::unique_ptr<QWidget> window;
-    if (oneChild)
-        window = std::make_unique<CarnetWindow>(files.first());
-    else
-        window = std::make_unique<ClassWindow>(files);
+    if (oneChild) {
+        auto carnet = std::make_unique<CarnetWindow>(files.first());
+        carnet->setPeriod(command.period);
+        window = std::move(carnet);
+    } else {
+        auto aClass = std::make_unique<ClassWindow>(files, &QDateTime::currentDateTimeUtc, nullptr, withoutCarnet);
+        aClass->setPeriod(command.period);
+        window = std::move(aClass);
+    }
     window->show();
     return app.exec();
 }

@@ -3,18 +3,21 @@
 
 #pragma once
 
+#include "carnet/figures.h"
+
 #include <QString>
 #include <QStringList>
 
-// What `--carnet [PATH…] [--csv FILE] [--a-revoir]` asks for.
+// What `--carnet [PATH…] [--csv FILE] [--periode 7|30|tout] [--a-revoir]` asks for.
 struct CarnetCommand
 {
-    bool wanted = false; // --carnet is on the command line
-    QStringList paths;   // carnet files or folders; none for the user's own carnet
-    QString csv;         // the CSV's file, "-" for standard output; empty for the window
-    bool dueNow = false; // --a-revoir: the facts due now on standard output
-    QString child;       // --enfant: one brother's or sister's carnet
-    QString error;       // the command line is not understood
+    bool wanted = false;         // --carnet is on the command line
+    QStringList paths;           // carnet files or folders; none for the user's own carnet
+    QString csv;                 // the CSV's file, "-" for standard output; empty for the window
+    bool dueNow = false;         // --a-revoir: the facts due now on standard output
+    QString child;               // --enfant: one brother's or sister's carnet
+    Period period = Period::All; // --periode 7|30|tout: the window's, and the CSV's answers
+    QString error;               // the command line is not understood
 };
 
 // Reads the arguments after the program's name.

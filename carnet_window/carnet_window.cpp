@@ -5,12 +5,15 @@
 
 #include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
+#include "carnet/file_watch.h"
 #include "carnet/logging.h"
+#include "carnet_window/class_report.h"
 #include "carnet_window/report.h"
 #include "carnet_window/revision_panel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,8 +32,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <utility>
 
 
 namespace {
@@ -139,6 +150,26 @@ private:
         QAccessible::updateAccessibility(&event);
     }
 };
+
+// Calls `work` for 0 to count - 1 on a few threads, and returns when all are done.
+void inParallel(size_t count, const std::function<void(size_t)> &work)
+{
+    const size_t threads = std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads <= 1) {
+        for (size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < count;)
+                work(i);
+        });
+    for (std::thread &thread : pool)
+        thread.join();
+}
 
 // What the carnet window and the class view share: the period box with its
 // export buttons, the notice, the table beside the grid, the fact line, and
@@ -311,14 +342,14 @@ QString legendText()
     return parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"));
 }
 
-bool saveCsv(const QStringList &files, const QString &target, QString *error)
+bool saveCsv(const QStringList &files, const QDateTime &since, const QString &target, QString *error)
 {
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
         *error = out.errorString();
         return false;
     }
-    if (!CsvExport::write(out, files, error)) {
+    if (!CsvExport::write(out, files, error, nullptr, {}, since)) {
         out.cancelWriting();
         return false;
     }
@@ -459,9 +490,32 @@ CarnetWindow::CarnetWindow(const QString &path, Now now, QWidget *parent)
     connect(top.buttons[0], &QPushButton::clicked, this, &CarnetWindow::chooseCsv);
     connect(top.buttons[1], &QPushButton::clicked, this, &CarnetWindow::choosePdf);
     connect(top.buttons[2], &QPushButton::clicked, this, &CarnetWindow::print);
+    m_watch = new FileWatch({m_path}, this);
+    connect(m_watch, &FileWatch::changed, this, &CarnetWindow::reread);
 
     showFigures();
     resize(900, 760);
+}
+
+void CarnetWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_watch->start();
+}
+
+void CarnetWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_watch->stop();
+}
+
+void CarnetWindow::reread()
+{
+    CarnetContents contents;
+    m_answers = readJudged(m_path, &contents);
+    m_notice->setText(readingNotice(contents));
+    m_notice->setVisible(!m_notice->text().isEmpty());
+    showFigures();
 }
 
 void CarnetWindow::showFigures()
@@ -520,7 +574,7 @@ void CarnetWindow::setChildName(const QString &name)
 bool CarnetWindow::exportCsv(const QString &file)
 {
     QString error;
-    if (saveCsv({m_path}, file, &error))
+    if (saveCsv({m_path}, periodStart(periodOf(m_period), m_now()), file, &error))
         return true;
     tell(m_notice, QStringLiteral("L'export CSV a échoué : %1").arg(error));
     return false;
@@ -580,40 +634,73 @@ bool CarnetWindow::printOn(QPrinter &printer)
     return painter.end();
 }
 
-ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidget *parent)
+ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidget *parent,
+                         const QStringList &withoutCarnet)
     : QWidget(parent), m_files(files), m_now(std::move(now))
 {
     setWindowTitle(QStringLiteral("Chiffrelune : carnets de la classe (%1)").arg(files.size()));
+    QStringList watched;
     for (const QString &file : files) {
-        CarnetContents contents;
-        m_answers.push_back(readJudged(file, &contents));
         ChildSummary child;
         child.path = file;
         child.name = CarnetReader::childName(file);
-        child.error = contents.error;
-        if (!contents.ok())
-            qCWarning(lcCarnet).noquote() << contents.report();
-        child.lastGame = contents.lastGame;
         m_read.push_back(child);
+        m_answers.emplace_back();
+        watched << file;
     }
+    // A school's hundreds of carnets are read side by side, each on its own connection.
+    inParallel(m_read.size(), [this](size_t child) { read(child); });
+    for (const QString &folder : withoutCarnet) {
+        ChildSummary child;
+        child.path = folder;
+        child.name = QFileInfo(folder).fileName();
+        child.played = false;
+        m_answers.emplace_back();
+        m_read.push_back(child);
+        watched << QDir(folder).filePath(QStringLiteral("carnet.sqlite"));
+    }
+    m_watch = new FileWatch(watched, this);
+    // Several carnets changed at one look are shown together.
+    connect(m_watch, &FileWatch::changed, this, [this](int child) {
+        read(size_t(child));
+        if (!std::exchange(m_rereadDue, true))
+            QTimer::singleShot(0, this, [this] {
+                m_rereadDue = false;
+                showFigures();
+            });
+    });
 
-    const PeriodRow top =
-        periodRow(this, {QStringLiteral("Exporter en &CSV…")}, [this](Period period) { setPeriod(period); });
+    const PeriodRow top = periodRow(
+        this, {QStringLiteral("Exporter en &CSV…"), QStringLiteral("Exporter en P&DF…"), QStringLiteral("&Imprimer…")},
+        [this](Period period) { setPeriod(period); });
     m_period = top.period;
     m_notice = noticeLabel(this);
     m_notice->hide();
     m_gridView = factGrid(&m_grid, QStringLiteral("Grille de la classe"), this);
     m_gridView->setAccessibleDescription(QStringLiteral("Dans chaque case, combien d'enfants connaissent le fait"));
+    m_learning = new QCheckBox(QStringLiteral("Montrer aussi les faits en c&ours (connus+en cours)"), this);
     m_factLine = factLineLabel(this);
     auto *childrenTitle = new QLabel(QStringLiteral("&Enfants (Entrée ouvre le carnet)"), this);
-    m_childrenView = rowTable(&m_children, QStringLiteral("Enfants"), childrenTitle, this);
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(&m_children);
+    m_sorted->setSortRole(ChildrenModel::SortRole);
+    m_childrenView = rowTable(m_sorted, QStringLiteral("Enfants"), childrenTitle, this);
     m_childrenView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_childrenView->setSortingEnabled(true);
+    m_childrenView->sortByColumn(ChildrenModel::Name, Qt::AscendingOrder);
+    auto *missedTitle = new QLabel(QStringLiteral("Les faits les plus &manqués de la classe"), this);
+    m_missedView = rowTable(&m_missed, QStringLiteral("Les faits les plus manqués de la classe"), missedTitle, this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Combien d'enfants connaissent chaque fait"), this));
     left->addWidget(m_gridView, 1);
+    left->addWidget(m_learning);
     left->addWidget(m_factLine);
-    windowColumn(this, top.layout, m_notice, besideTheGrid(left, childrenTitle, m_childrenView), 1);
+    QHBoxLayout *middle = besideTheGrid(left, childrenTitle, m_childrenView);
+    auto *right = qobject_cast<QVBoxLayout *>(middle->itemAt(1)->layout());
+    right->addWidget(missedTitle);
+    right->addWidget(m_missedView, 1);
+    windowColumn(this, top.layout, m_notice, middle, 1);
 
     auto showFact = [this](const QModelIndex &index) {
         if (!index.isValid())
@@ -623,10 +710,25 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     };
     connect(m_gridView, &QTableView::entered, this, showFact);
     connect(m_gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, showFact);
+    connect(m_learning, &QCheckBox::toggled, this, [this, showFact](bool shown) {
+        m_grid.setShowLearning(shown);
+        showFact(m_gridView->currentIndex());
+    });
     connect(m_childrenView, &QTableView::activated, this, [this](const QModelIndex &index) { openChild(index.row()); });
     connect(top.buttons[0], &QPushButton::clicked, this, [this] {
         askAndSave(this, QStringLiteral("CSV"), QStringLiteral("classe.csv"),
                    [this](const QString &file) { return exportCsv(file); });
+    });
+    connect(top.buttons[1], &QPushButton::clicked, this, [this] {
+        askAndSave(this, QStringLiteral("PDF"), QStringLiteral("classe.pdf"),
+                   [this](const QString &file) { return exportPdf(file); });
+    });
+    connect(top.buttons[2], &QPushButton::clicked, this, [this] {
+        QPrinter printer;
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            printOn(printer);
     });
 
     showFigures();
@@ -635,29 +737,160 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
 
 void ClassWindow::showFigures()
 {
-    const QDateTime since = periodStart(periodOf(m_period), m_now());
+    const QDateTime now = m_now();
+    const QDateTime since = periodStart(periodOf(m_period), now);
     std::vector<ChildSummary> children = m_read;
+    m_figures.assign(children.size(), CarnetFigures());
+    inParallel(children.size(), [&](size_t i) { m_figures[i] = CarnetFigures(m_answers[i], since); });
     for (size_t i = 0; i < children.size(); ++i) {
-        const CarnetFigures figures(m_answers[i], since);
+        const CarnetFigures &figures = m_figures[i];
         children[i].answers = figures.answers();
         children[i].known = figures.known();
         for (int a = 0; a < CarnetFigures::Side; ++a)
-            for (int b = 0; b < CarnetFigures::Side; ++b)
-                children[i].knownFacts[size_t(a * CarnetFigures::Side + b)] =
-                    figures.fact(a, b).mastery == Mastery::Known;
+            for (int b = 0; b < CarnetFigures::Side; ++b) {
+                const size_t cell = size_t(a * CarnetFigures::Side + b);
+                children[i].knownFacts[cell] = figures.fact(a, b).mastery == Mastery::Known;
+                children[i].learningFacts[cell] = figures.fact(a, b).mastery == Mastery::Learning;
+            }
     }
     m_grid.setChildren(children);
-    m_children.setChildren(std::move(children));
+    m_children.setChildren(std::move(children), now);
+    m_missed.setFigures(m_figures);
     m_childrenView->resizeColumnsToContents();
+    m_missedView->resizeColumnsToContents();
+    // Room for every column, "Faits connus" whole: the table is as wide as its columns.
+    const int wide = m_childrenView->horizontalHeader()->length() + 2 * m_childrenView->frameWidth()
+        + m_childrenView->verticalScrollBar()->sizeHint().width();
+    m_childrenView->setMinimumWidth(wide);
     setCurrentCell(m_gridView, m_gridView->currentIndex());
     m_factLine->setText(m_gridView->currentIndex().data(ClassGridModel::FactLineRole).toString());
     m_factLine->setAccessibleName(m_gridView->currentIndex().data(Qt::AccessibleDescriptionRole).toString());
 }
 
+void ClassWindow::setShowLearning(bool shown) { m_learning->setChecked(shown); }
+
+void ClassWindow::read(size_t child)
+{
+    ChildSummary &summary = m_read[child];
+    if (!summary.played) {
+        // A first game has made the folder's carnet: the child is one who plays now.
+        const QString carnet = QDir(summary.path).filePath(QStringLiteral("carnet.sqlite"));
+        if (!QFileInfo::exists(carnet))
+            return;
+        summary.played = true;
+        summary.path = carnet;
+        m_files << carnet;
+    }
+    CarnetContents contents;
+    m_answers[child] = readJudged(summary.path, &contents);
+    summary.error = contents.error;
+    if (!contents.ok())
+        qCWarning(lcCarnet).noquote() << contents.report();
+    summary.lastGame = contents.lastGame;
+}
+
+void ClassWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_watch->start();
+}
+
+void ClassWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_watch->stop();
+}
+
+QString ClassWindow::periodText() const
+{
+    const QDateTime now = m_now().toLocalTime();
+    const QDateTime since = periodStart(periodOf(m_period), m_now());
+    QDate first = since.isValid() ? since.toLocalTime().date() : QDate();
+    if (!first.isValid())
+        for (const std::vector<JudgedAnswer> &answers : m_answers)
+            if (!answers.empty()) {
+                const QDate day = QDateTime::fromMSecsSinceEpoch(answers.front().utcMsecs).date();
+                first = first.isValid() ? std::min(first, day) : day;
+            }
+    const QString name = m_period->currentText().toLower();
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    if (!first.isValid())
+        return QStringLiteral("%1 (jusqu'au %2)").arg(name, now.date().toString(format));
+    return QStringLiteral("%1 (du %2 au %3)").arg(name, first.toString(format), now.date().toString(format));
+}
+
+bool ClassWindow::paintPages(QPainter &painter, QPagedPaintDevice &device, const QRectF &page)
+{
+    const QString period = periodText();
+    ClassPage content;
+    content.title = QStringLiteral("Carnets de la classe — période : %1").arg(period);
+    // The period's sentence goes here once the figures give one.
+    content.grid = &m_grid;
+    content.gridCaption = m_grid.showsLearning()
+        ? QStringLiteral("Dans chaque case : enfants qui connaissent le fait + enfants qui l'apprennent")
+        : QStringLiteral("Dans chaque case : combien d'enfants connaissent le fait (sur %1)")
+              .arg(m_children.children().size());
+    for (int column = 0; column < m_sorted->columnCount(); ++column)
+        content.tableHeader << m_sorted->headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; row < m_sorted->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < m_sorted->columnCount(); ++column)
+            cells << m_sorted->index(row, column).data().toString();
+        content.tableRows << cells;
+    }
+    for (int column = 0; column < m_missed.columnCount(); ++column)
+        content.missedHeader << m_missed.headerData(column, Qt::Horizontal).toString();
+    content.missedRows = m_missed.rows();
+    paintClassPage(painter, device, page, content);
+    // Then each child, in the table's order.
+    for (int row = 0; row < m_sorted->rowCount(); ++row) {
+        const int child = m_sorted->mapToSource(m_sorted->index(row, 0)).row();
+        if (!device.newPage())
+            return false;
+        const ChildSummary &summary = m_children.children()[size_t(child)];
+        // Short enough for the child's page's one-line title.
+        const QString title = QStringLiteral("%1 — %2").arg(summary.name, period);
+        if (summary.played)
+            paintChildReport(painter, page,
+                             childReport(summary.name, m_answers[size_t(child)], periodOf(m_period), m_now()));
+        else
+            paintNotPlayedPage(painter, page, title);
+    }
+    return true;
+}
+
+bool ClassWindow::exportPdf(const QString &file)
+{
+    QPdfWriter writer(file);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)));
+    writer.setResolution(300);
+    writer.setTitle(QStringLiteral("Carnets de la classe — période : %1").arg(periodText()));
+    writer.setCreator(QStringLiteral("Chiffrelune"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        tell(m_notice, QStringLiteral("L'export PDF a échoué : %1 ne peut pas être écrit.").arg(file));
+        return false;
+    }
+    const QRect paint = writer.pageLayout().paintRectPixels(writer.resolution());
+    const bool painted = paintPages(painter, writer, QRectF(QPointF(0, 0), paint.size()));
+    return painter.end() && painted;
+}
+
+bool ClassWindow::printOn(QPrinter &printer)
+{
+    printer.setDocName(QStringLiteral("Carnets de la classe — période : %1").arg(periodText()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const bool painted = paintPages(
+        painter, printer, QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()));
+    return painter.end() && painted;
+}
+
 bool ClassWindow::exportCsv(const QString &file)
 {
     QString error;
-    if (saveCsv(m_files, file, &error))
+    if (saveCsv(m_files, periodStart(periodOf(m_period), m_now()), file, &error))
         return true;
     tell(m_notice, QStringLiteral("L'export CSV a échoué : %1").arg(error));
     return false;
@@ -672,9 +905,10 @@ void ClassWindow::setPeriod(Period period)
 
 CarnetWindow *ClassWindow::openChild(int row)
 {
-    if (row < 0 || row >= int(m_files.size()))
+    const QModelIndex child = m_sorted->mapToSource(m_sorted->index(row, 0));
+    if (!child.isValid() || !m_children.children()[size_t(child.row())].played)
         return nullptr;
-    auto *window = new CarnetWindow(m_files[row], m_now);
+    auto *window = new CarnetWindow(m_children.children()[size_t(child.row())].path, m_now);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setPeriod(periodOf(m_period));
     window->show();

@@ -13,8 +13,12 @@
 #include <functional>
 #include <vector>
 
+class FileWatch;
+class QCheckBox;
 class QComboBox;
+class QSortFilterProxyModel;
 class RevisionPanel;
+class QPagedPaintDevice;
 class QPrinter;
 class QLabel;
 class QPushButton;
@@ -55,7 +59,7 @@ public:
     // carnet's own (CarnetReader::childName) unless told.
     void setChildName(const QString &name);
     QString childName() const { return m_child; }
-    // The CSV of the whole carnet; false with the reason shown in the window.
+    // The CSV of the period shown; false with the reason shown in the window.
     bool exportCsv(const QString &file);
     // One A4 page of the grid and the chart.
     bool exportPdf(const QString &file);
@@ -67,8 +71,16 @@ public:
     QString factLineText() const;
     QString sentence() const;
     RevisionPanel *revisionPanel() const { return m_revision; }
+    // While the window is shown, its file is looked at every few seconds and
+    // read again when it has changed.
+    FileWatch &watch() const { return *m_watch; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void reread();
     void showFact(const QModelIndex &index);
     void showFigures();
     void chooseCsv();
@@ -93,39 +105,69 @@ private:
     ProgressChart *m_chart = nullptr;
     QLabel *m_summary = nullptr;
     QLabel *m_sentence = nullptr;
+    FileWatch *m_watch = nullptr;
 };
 
 // Several carnets read-only: the class grid (how many children know each
-// fact) and the table of the children, each opening its child's window.
+// fact, or know it and learn it), the table of the children, which sorts by
+// any column and opens each child's window, and the facts the class misses
+// most. The children whose folder holds no carnet yet are listed too.
 class ClassWindow : public QWidget
 {
     Q_OBJECT
 public:
     explicit ClassWindow(const QStringList &files, CarnetWindow::Now now = &QDateTime::currentDateTimeUtc,
-                         QWidget *parent = nullptr);
+                         QWidget *parent = nullptr, const QStringList &withoutCarnet = {});
 
     void setPeriod(Period period);
-    // The CSV of every carnet; false with the reason shown in the window.
+    // The CSV of every carnet over the period shown; false with the reason shown in the window.
     bool exportCsv(const QString &file);
-    // Opens the window of the child in that row of the table.
+    // The class page, then a page per child in the table's order, each with
+    // the name and the period's dates: as a PDF, or on a printer the print
+    // dialog has set up. False (the PDF's reason shown) when it cannot be written.
+    bool exportPdf(const QString &file);
+    bool printOn(QPrinter &printer);
+    // Opens the window of the child in that row of the table as it is sorted.
     CarnetWindow *openChild(int row);
+    void setShowLearning(bool shown);
 
     const ChildrenModel &children() const { return m_children; }
+    // The table as shown, sorted.
+    const QSortFilterProxyModel &sortedChildren() const { return *m_sorted; }
     const ClassGridModel &grid() const { return m_grid; }
+    const ClassMissedModel &missed() const { return m_missed; }
     QString notice() const;
+    // While the window is shown, each child's carnet (or the one a child's
+    // empty folder will hold) is looked at every few seconds, and read again
+    // when it has changed.
+    FileWatch &watch() const { return *m_watch; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void read(size_t child);
     void showFigures();
+    bool paintPages(QPainter &painter, QPagedPaintDevice &device, const QRectF &page);
+    QString periodText() const;
 
     QStringList m_files;
     CarnetWindow::Now m_now;
-    std::vector<std::vector<JudgedAnswer>> m_answers;
-    std::vector<ChildSummary> m_read; // each file as read, for all time
+    std::vector<std::vector<JudgedAnswer>> m_answers; // per child, none for who has not played
+    std::vector<ChildSummary> m_read;                 // each child as read, for all time
+    std::vector<CarnetFigures> m_figures;             // per child, over the period
     ChildrenModel m_children;
+    QSortFilterProxyModel *m_sorted = nullptr;
     ClassGridModel m_grid;
+    ClassMissedModel m_missed;
     QComboBox *m_period = nullptr;
     QLabel *m_notice = nullptr;
     QTableView *m_gridView = nullptr;
+    QCheckBox *m_learning = nullptr;
     QLabel *m_factLine = nullptr;
     QTableView *m_childrenView = nullptr;
+    QTableView *m_missedView = nullptr;
+    FileWatch *m_watch = nullptr;
+    bool m_rereadDue = false;
 };

@@ -319,7 +319,7 @@ void addFamilyButton(QWidget *window, const std::function<void()> &open)
 
 } // namespace
 
-int runFamilyCarnet(const QString &appName, const QString &child)
+int runFamilyCarnet(const QString &appName, const QString &child, Period period)
 {
     IniSettingsStore settings;
     ParentCode code(settings, appName);
@@ -337,11 +337,14 @@ int runFamilyCarnet(const QString &appName, const QString &child)
             // The account's own carnet lies in the program's folder: the child is the user.
             if (own)
                 carnet->setChildName(userFullName());
+            carnet->setPeriod(period);
             // One's own carnet or one child's: the révision's switch is the account's.
             carnet->revisionPanel()->offerSwitch(settings, appName);
             next = std::move(carnet);
         } else {
-            next = std::make_unique<ClassWindow>(files);
+            auto aClass = std::make_unique<ClassWindow>(files);
+            aClass->setPeriod(period);
+            next = std::move(aClass);
             next->setWindowTitle(QStringLiteral("Chiffrelune : carnets de la famille (%1)").arg(files.size()));
         }
         if (store) {

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "carnet/figures.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -80,7 +82,7 @@ private:
 // --carnet without paths: the user's own carnet with no profile, a child's
 // with one or --enfant, else the family's view, the profiles as a small
 // class; each with the button "Enfants de cet ordinateur…".
-int runFamilyCarnet(const QString &appName, const QString &child);
+int runFamilyCarnet(const QString &appName, const QString &child, Period period = Period::All);
 // Whether the carnet may open: where the parent ticked it, the code is asked.
 bool carnetMayOpen(const QString &appName);
 // The same for --csv, the code read from standard input.

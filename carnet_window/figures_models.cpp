@@ -7,6 +7,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <map>
+
 QColor masteryColour(Mastery mastery)
 {
     switch (mastery) {
@@ -127,10 +130,22 @@ void MissedModel::setFigures(const CarnetFigures &figures)
     }
 }
 
-void ChildrenModel::setChildren(std::vector<ChildSummary> children)
+QString daysAgoText(const QString &stored, const QDateTime &now)
+{
+    const qint64 msecs = storedDateMsecs(stored);
+    if (msecs < 0)
+        return {};
+    const qint64 days = QDateTime::fromMSecsSinceEpoch(msecs).date().daysTo(now.toLocalTime().date());
+    if (days <= 0)
+        return QStringLiteral("aujourd'hui");
+    return days == 1 ? QStringLiteral("il y a 1 jour") : QStringLiteral("il y a %1 jours").arg(days);
+}
+
+void ChildrenModel::setChildren(std::vector<ChildSummary> children, const QDateTime &now)
 {
     beginResetModel();
     m_children = std::move(children);
+    m_now = now;
     endResetModel();
 }
 
@@ -145,14 +160,36 @@ QVariant ChildrenModel::data(const QModelIndex &index, int role) const
     const ChildSummary &child = m_children[size_t(index.row())];
     if (role == Qt::ToolTipRole)
         return child.error.isEmpty() ? child.path : child.path + QStringLiteral(" : ") + child.error;
+    const bool nothing = !child.played || (child.error.isEmpty() && child.answers == 0);
     if (role == Qt::TextAlignmentRole && index.column() != Name)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int((nothing && index.column() == Answers ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    // Who has nothing to show stands out, in the dark red of a warning.
+    if (role == Qt::ForegroundRole && nothing && (index.column() == Name || index.column() == Answers))
+        return QColor(0xA0, 0x10, 0x10);
+    if (role == SortRole) {
+        switch (index.column()) {
+        case Name: return child.name.toLower();
+        // Those who have not played come before a child with 0 answers in the period.
+        case Answers: return child.played && child.error.isEmpty() ? child.answers : -1;
+        case LastGame: return storedDateMsecs(child.lastGame);
+        case Known: return child.known;
+        }
+        return {};
+    }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     switch (index.column()) {
     case Name: return child.name;
-    case Answers: return child.error.isEmpty() ? QVariant(child.answers) : QVariant(child.error);
-    case LastGame: return localDateText(child.lastGame);
+    case Answers:
+        if (!child.played)
+            return notPlayedText();
+        if (!child.error.isEmpty())
+            return child.error;
+        return child.answers == 0 ? QVariant(nothingInPeriodText()) : QVariant(child.answers);
+    case LastGame:
+        if (child.lastGame.isEmpty())
+            return QString();
+        return QStringLiteral("%1 (%2)").arg(localDateText(child.lastGame), daysAgoText(child.lastGame, m_now));
     case Known: return child.known;
     }
     return {};
@@ -170,11 +207,22 @@ void ClassGridModel::setChildren(const std::vector<ChildSummary> &children)
 {
     beginResetModel();
     m_knownBy.fill(0);
+    m_learntBy.fill(0);
     m_children = int(children.size());
     for (const ChildSummary &child : children)
-        for (size_t i = 0; i < m_knownBy.size(); ++i)
+        for (size_t i = 0; i < m_knownBy.size(); ++i) {
             m_knownBy[i] += child.knownFacts[i] ? 1 : 0;
+            m_learntBy[i] += child.learningFacts[i] ? 1 : 0;
+        }
     endResetModel();
+}
+
+void ClassGridModel::setShowLearning(bool shown)
+{
+    if (shown == m_showLearning)
+        return;
+    m_showLearning = shown;
+    emit dataChanged(index(0, 0), index(CarnetFigures::Side - 1, CarnetFigures::Side - 1));
 }
 
 int ClassGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : CarnetFigures::Side; }
@@ -186,27 +234,34 @@ QVariant ClassGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const int count = knownBy(index.row(), index.column());
+    const int learning = learntBy(index.row(), index.column());
+    // ", en cours pour 2" when the learning are shown too.
+    const QString learningText = m_showLearning ? QStringLiteral(", en cours pour %1").arg(learning) : QString();
     switch (role) {
-    case Qt::DisplayRole: return QString::number(count);
+    case Qt::DisplayRole:
+        return m_showLearning ? QStringLiteral("%1+%2").arg(count).arg(learning) : QString::number(count);
     case FactLineRole:
-        return QStringLiteral("%1 X %2 : connu de %3 %4 sur %5")
+        return QStringLiteral("%1 X %2 : connu de %3 %4 sur %5%6")
             .arg(index.row())
             .arg(index.column())
             .arg(count)
             .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
-            .arg(m_children);
+            .arg(m_children)
+            .arg(learningText);
     case Qt::AccessibleTextRole:
-        return QStringLiteral("%1, %2 %3 sur %4")
+        return QStringLiteral("%1, %2 %3 sur %4%5")
             .arg(spokenFact(index.row(), index.column()))
             .arg(count)
             .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
-            .arg(m_children);
+            .arg(m_children)
+            .arg(learningText);
     case Qt::AccessibleDescriptionRole:
-        return QStringLiteral("%1 : connu de %2 %3 sur %4")
+        return QStringLiteral("%1 : connu de %2 %3 sur %4%5")
             .arg(spokenFact(index.row(), index.column()))
             .arg(count)
             .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
-            .arg(m_children);
+            .arg(m_children)
+            .arg(learningText);
     case Qt::BackgroundRole: {
         // From the grey of "nobody" to the green of "everybody".
         const QColor none = masteryColour(Mastery::NotAsked), all = masteryColour(Mastery::Known);
@@ -224,4 +279,82 @@ QVariant ClassGridModel::data(const QModelIndex &index, int role) const
 QVariant ClassGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     return factHeader(section, orientation, role);
+}
+
+ClassMissedModel::ClassMissedModel(QObject *parent) : QStandardItemModel(0, 4, parent)
+{
+    setHorizontalHeaderLabels({QStringLiteral("Fait"), QStringLiteral("Erreurs"), QStringLiteral("Enfants"),
+                               QStringLiteral("Confondu avec")});
+}
+
+void ClassMissedModel::setFigures(const std::vector<CarnetFigures> &children)
+{
+    struct Summed
+    {
+        int a = 0, b = 0, wrong = 0, asked = 0, children = 0;
+        std::map<int, int> picked;
+    };
+    std::vector<Summed> facts;
+    for (int a = 0; a < CarnetFigures::Side; ++a)
+        for (int b = 0; b < CarnetFigures::Side; ++b) {
+            Summed sum{a, b, 0, 0, 0, {}};
+            for (const CarnetFigures &child : children) {
+                const FactFigures &fact = child.fact(a, b);
+                sum.wrong += fact.wrong();
+                sum.asked += fact.asked;
+                sum.children += fact.wrong() > 0 ? 1 : 0;
+                for (const auto &[product, times] : fact.confusions)
+                    sum.picked[product] += times;
+            }
+            if (sum.wrong > 0)
+                facts.push_back(std::move(sum));
+        }
+    // As a child's list: most wrong first, then most asked.
+    std::stable_sort(facts.begin(), facts.end(), [](const Summed &x, const Summed &y) {
+        return x.wrong != y.wrong ? x.wrong > y.wrong : x.asked > y.asked;
+    });
+    if (facts.size() > size_t(Shown))
+        facts.resize(Shown);
+    setRowCount(0);
+    for (const Summed &fact : facts) {
+        FactFigures summed;
+        summed.confusions.assign(fact.picked.begin(), fact.picked.end());
+        std::stable_sort(summed.confusions.begin(), summed.confusions.end(),
+                         [](const auto &x, const auto &y) { return x.second > y.second; });
+        const QString picked = confusionsText(summed);
+        const QString shown[] = {QStringLiteral("%1 X %2").arg(fact.a).arg(fact.b),
+                                 QStringLiteral("%1 sur %2").arg(fact.wrong).arg(fact.asked),
+                                 QString::number(fact.children),
+                                 picked.isEmpty() ? QStringLiteral("trop tard") : picked};
+        const QString spoken[] = {spokenFact(fact.a, fact.b) + QStringLiteral("."),
+                                  QStringLiteral("%1 %2 sur %3.")
+                                      .arg(fact.wrong)
+                                      .arg(fact.wrong > 1 ? QStringLiteral("erreurs") : QStringLiteral("erreur"))
+                                      .arg(fact.asked),
+                                  QStringLiteral("%1 %2.")
+                                      .arg(fact.children)
+                                      .arg(fact.children > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant")),
+                                  picked.isEmpty() ? QStringLiteral("Trop tard.")
+                                                   : QStringLiteral("Confondu avec %1.").arg(picked)};
+        QList<QStandardItem *> row;
+        for (int column = 0; column < 4; ++column) {
+            auto *item = new QStandardItem(shown[column]);
+            item->setData(spoken[column], Qt::AccessibleTextRole);
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+            row << item;
+        }
+        appendRow(row);
+    }
+}
+
+QList<QStringList> ClassMissedModel::rows() const
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < columnCount(); ++column)
+            cells << item(row, column)->text();
+        rows << cells;
+    }
+    return rows;
 }

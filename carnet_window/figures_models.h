@@ -59,22 +59,30 @@ struct ChildSummary
 {
     QString name;
     QString path;
-    QString error; // why the carnet could not be read; empty when it was
-    int answers = 0;
-    QString lastGame; // UTC text as stored
+    QString error;      // why the carnet could not be read; empty when it was
+    bool played = true; // false: the child's folder holds no carnet yet
+    int answers = 0;    // in the period
+    QString lastGame;   // UTC text as stored
     int known = 0;
     std::array<bool, CarnetFigures::Side * CarnetFigures::Side> knownFacts{};
+    std::array<bool, CarnetFigures::Side * CarnetFigures::Side> learningFacts{};
 };
 
-// The table of the children: name, answers, last game, facts known.
+// The table of the children: name, answers, last game, facts known. A child
+// who has not played, or not in the period, is told so in the answers'
+// column. SortRole gives each column's order (numbers, dates, names).
 class ChildrenModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
     enum Column { Name, Answers, LastGame, Known, Columns };
+    enum { SortRole = Qt::UserRole };
+    static QString notPlayedText() { return QStringLiteral("pas encore joué"); }
+    static QString nothingInPeriodText() { return QStringLiteral("aucune sur la période"); }
 
-    void setChildren(std::vector<ChildSummary> children);
+    // `now` counts the days since each last game.
+    void setChildren(std::vector<ChildSummary> children, const QDateTime &now = QDateTime::currentDateTimeUtc());
     const std::vector<ChildSummary> &children() const { return m_children; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -84,6 +92,7 @@ public:
 
 private:
     std::vector<ChildSummary> m_children;
+    QDateTime m_now;
 };
 
 // The class's 11 X 11 facts: in each cell, how many children know it; a
@@ -98,6 +107,10 @@ public:
 
     void setChildren(const std::vector<ChildSummary> &children);
     int knownBy(int a, int b) const { return m_knownBy[a * CarnetFigures::Side + b]; }
+    int learntBy(int a, int b) const { return m_learntBy[a * CarnetFigures::Side + b]; }
+    // Whether each cell shows, beside the children who know it, those learning it: "3+2".
+    void setShowLearning(bool shown);
+    bool showsLearning() const { return m_showLearning; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -106,8 +119,28 @@ public:
 
 private:
     std::array<int, CarnetFigures::Side * CarnetFigures::Side> m_knownBy{};
+    std::array<int, CarnetFigures::Side * CarnetFigures::Side> m_learntBy{};
     int m_children = 0;
+    bool m_showLearning = false;
 };
+
+// The facts the class misses most, their answers and confusions summed over
+// the children: the fact, its wrong answers out of the times asked, how many
+// children missed it, and the products picked.
+class ClassMissedModel : public QStandardItemModel
+{
+    Q_OBJECT
+public:
+    static constexpr int Shown = 10;
+
+    explicit ClassMissedModel(QObject *parent = nullptr);
+    void setFigures(const std::vector<CarnetFigures> &children);
+    // The rows as shown, for the page: fact, errors, children, confusions.
+    QList<QStringList> rows() const;
+};
+
+// "il y a 3 jours", "il y a 1 jour", "aujourd'hui": local calendar days from a stored UTC text to `now`.
+QString daysAgoText(const QString &stored, const QDateTime &now);
 
 // A stored UTC text as the local "18/12/2026 14:05"; empty stays empty.
 QString localDateText(const QString &stored);

@@ -2,9 +2,13 @@
 # SPDX-FileCopyrightText: The Chiffrelune developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The carnet window's time to a shown grid and its peak memory: one carnet of
-# 100 000 answers, then a class of 30 carnets of 5 000, each opened RUNS times
-# (5 unless told) on a private Xvfb (offscreen where none starts), from the
-# start of the process to the grid's first paint. Prints every run and the median.
+# 100 000 answers, a class of 30 carnets of 5 000 and a school of 300, each
+# opened RUNS times (5 unless told) on a private Xvfb (offscreen where none
+# starts), from the start of the process to the grid's first paint; then the
+# school's class PDF (301 pages and more: the class table goes on over a few),
+# from the start of the process to the file written; then `--csv` of the one
+# carnet against `sqlite3 -csv`'s dump of the same rows, from the start of
+# each process to its end. Prints every run and the medians.
 # One child's time is also given against two floors: an empty Qt window shown
 # after SQLite's own stepping through the same file's answers, in one process;
 # and the sum of an empty Qt window's process and the sqlite3 shell's dump of
@@ -20,6 +24,7 @@ xvfb=''
 trap '[ -z "$xvfb" ] || kill "$xvfb"; rm -rf "$work"' EXIT
 
 "$bench" make "$work"
+"$bench" school "$work"
 if command -v Xvfb >/dev/null; then
     Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
@@ -45,7 +50,7 @@ if command -v sqlite3 >/dev/null; then
     shell=$((empty + dump))
     echo "reference: median $empty ms to an empty window, $dump ms for sqlite3's dump: $shell ms"
 fi
-for target in "$work/one.sqlite" "$work/classe"; do
+for target in "$work/one.sqlite" "$work/classe" "$work/ecole"; do
     for _ in $(seq "$runs"); do "$bench" show "$target" 2>/dev/null; done | tee "$work/runs"
     sed -n 's/.*shown after \([0-9]*\) ms.*/\1/p' "$work/runs" | sort -n | awk -v t="$(basename "$target")" \
         '{ v[NR] = $1 } END { printf "%s: median %d ms to the grid shown\n", t, v[int((NR + 1) / 2)] }'
@@ -53,3 +58,22 @@ done | tee "$work/medians"
 one=$(sed -n 's/^one.sqlite: median \([0-9]*\) ms.*/\1/p' "$work/medians")
 awk -v one="$one" -v floor="$floor" 'BEGIN { printf "one child: %.2f x the scan and the window in one process\n", one / floor }'
 [ -z "$shell" ] || awk -v one="$one" -v shell="$shell" 'BEGIN { printf "one child: %.2f x the empty window and sqlite3 timed apart\n", one / shell }'
+for _ in $(seq "$runs"); do "$bench" pdf "$work/ecole.pdf" "$work/ecole" 2>/dev/null; done | tee "$work/runs"
+sed -n 's/.*PDF written after \([0-9]*\) ms.*/\1/p' "$work/runs" | sort -n |
+    awk -v p="$(pdfinfo "$work/ecole.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')" \
+        '{ v[NR] = $1 } END { printf "ecole: median %d ms to its class PDF of %s pages\n", v[int((NR + 1) / 2)], p }'
+
+# The CSV: each run's milliseconds, start to end, as median of `runs`.
+median_ms() {
+    for _ in $(seq "$runs"); do
+        local start=$EPOCHREALTIME
+        "$@" >/dev/null 2>&1
+        echo $(((${EPOCHREALTIME/[.,]/} - ${start/[.,]/}) / 1000))
+    done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+if command -v sqlite3 >/dev/null; then
+    own=$(median_ms env -u DISPLAY "$root/build/chiffrelune" --carnet "$work/one.sqlite" --csv -)
+    dump=$(median_ms sqlite3 -csv "$work/one.sqlite" \
+        'SELECT date, partie, premier, second, reponse, juste, duree_ms, vitesse FROM reponse ORDER BY id')
+    awk -v o="$own" -v d="$dump" 'BEGIN { printf "one.sqlite: --csv median %d ms, sqlite3 -csv %d ms: %.2fx\n", o, d, o / d }'
+fi

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 # qt6-wayland: the game starts in a Wayland session without XWayland too.
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libqt6svg6 qt6-wayland libxcb1-dev fonts-liberation fonts-dejavu-core libqt6sql6-sqlite libsqlite3-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libqt6svg6 qt6-wayland libxcb1-dev fonts-liberation fonts-dejavu-core libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n)
 TEST_PACKAGES=(xvfb xauth icewm openbox wmctrl x11-utils x11-xkb-utils xdotool imagemagick tesseract-ocr librsvg2-bin qt6-gtk-platformtheme libxcb-damage0-dev python3 icoutils dbus at-spi2-core python3-pyatspi procps sqlite3 poppler-utils clang-format openssh-server sshfs
     fluxbox xfwm4 kwin-x11 mutter metacity marco muffin cinnamon-settings-daemon mate-settings-daemon-common xterm weston)
 # The Debian package: cpack's dpkg-shlibdeps (dpkg-dev) and file, then the

@@ -9,6 +9,10 @@
 //        bench_carnet_window show PATH…            opens the window as --carnet does,
 //                                          prints the time to the grid's first
 //                                          paint and the peak memory
+//        bench_carnet_window school FOLDER        writes ecole/ (300 carnets of 5 000)
+//        bench_carnet_window pdf OUT PATH…        writes the class PDF of the folders
+//                                          as the class view's button does, and
+//                                          prints its time from the start
 //        bench_carnet_window read FILE [RUNS]      the reader's time on FILE (median of
 //                                          RUNS, 9 unless told) against a
 //                                          forward-only QSqlQuery of the same rows
@@ -189,6 +193,32 @@ int main(int argc, char *argv[])
                                5000, unsigned(child));
         return 0;
     }
+    if (argc == 3 && qstrcmp(argv[1], "school") == 0) {
+        QCoreApplication app(argc, argv);
+        const QDir folder(QString::fromLocal8Bit(argv[2]));
+        folder.mkpath(QStringLiteral("ecole"));
+        for (int child = 1; child <= 300; ++child)
+            fixture::writeLong(folder.filePath(QStringLiteral("ecole/eleve%1.sqlite").arg(child, 3, 10, QChar('0'))),
+                               5000, unsigned(child));
+        return 0;
+    }
+    if (argc >= 4 && qstrcmp(argv[1], "pdf") == 0) {
+        QApplication app(argc, argv);
+        QStringList paths;
+        for (int i = 3; i < argc; ++i)
+            paths << QString::fromLocal8Bit(argv[i]);
+        QStringList withoutCarnet;
+        const QStringList files = CarnetReader::carnetFiles(paths, nullptr, &withoutCarnet);
+        ClassWindow window(files, &QDateTime::currentDateTimeUtc, nullptr, withoutCarnet);
+        const qint64 built = sinceStart.elapsed();
+        if (!window.exportPdf(QString::fromLocal8Bit(argv[2])))
+            return 1;
+        std::printf(
+            "%s: %lld files, class PDF written after %lld ms (window built after %lld ms), peak memory %ld kB\n",
+            argv[3], qlonglong(files.size() + withoutCarnet.size()), qlonglong(sinceStart.elapsed()), qlonglong(built),
+            peakKilobytes());
+        return 0;
+    }
     if ((argc == 3 || argc == 4) && qstrcmp(argv[1], "read") == 0) {
         QCoreApplication app(argc, argv);
         return compareReaders(QString::fromLocal8Bit(argv[2]), argc == 4 ? std::max(1, atoi(argv[3])) : 9);
@@ -209,9 +239,9 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     if (argc < 3 || qstrcmp(argv[1], "show") != 0) {
-        std::fprintf(
-            stderr,
-            "usage: bench_carnet_window make FOLDER | show PATH... | read FILE [RUNS] | reference FILE | empty\n");
+        std::fprintf(stderr,
+                     "usage: bench_carnet_window make FOLDER | school FOLDER | show PATH... | pdf OUT PATH... | "
+                     "read FILE [RUNS] | reference FILE | empty\n");
         return 2;
     }
     QApplication app(argc, argv);

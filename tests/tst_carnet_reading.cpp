@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
 #include <thread>
 
 #include <sys/stat.h>
@@ -446,11 +447,11 @@ private slots:
         QString error;
         QVERIFY2(CsvExport::write(out, {path}, &error), qPrintable(error));
         QCOMPARE(out.data(),
-                 QByteArray("date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n"
-                            "2026-12-10T09:00:01.250Z,1,7,8,56,1,2400,Lent\r\n"
-                            "2026-12-10T09:00:02.000Z,1,6,8,54,0,3100,Lent\r\n"
-                            "2026-12-10T09:00:03.000Z,1,9,9,,0,6000,Lent\r\n"
-                            "2026-12-10T09:00:04.004Z,1,2.5,4,10,1,1200,No Stress\r\n"));
+                 QByteArray("date,partie,premier,second,reponse,juste,duree_ms,vitesse,date_locale\r\n"
+                            "2026-12-10T09:00:01.250Z,1,7,8,56,1,2400,Lent,2026-12-10 10:00:01\r\n"
+                            "2026-12-10T09:00:02.000Z,1,6,8,54,0,3100,Lent,2026-12-10 10:00:02\r\n"
+                            "2026-12-10T09:00:03.000Z,1,9,9,,0,6000,Lent,2026-12-10 10:00:03\r\n"
+                            "2026-12-10T09:00:04.004Z,1,2.5,4,10,1,1200,No Stress,2026-12-10 10:00:04\r\n"));
     }
 
     void csvQuoting_data()
@@ -458,26 +459,25 @@ private slots:
         QTest::addColumn<QString>("child");
         QTest::addColumn<QString>("vitesse");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("plain") << QString() << "Rapide" << QByteArray("d,3,7,8,56,1,900,Rapide\r\n");
-        QTest::newRow("comma") << QString() << "a,b" << QByteArray("d,3,7,8,56,1,900,\"a,b\"\r\n");
-        QTest::newRow("quote doubled") << QString() << "a\"b" << QByteArray("d,3,7,8,56,1,900,\"a\"\"b\"\r\n");
-        QTest::newRow("line end") << QString() << "a\nb" << QByteArray("d,3,7,8,56,1,900,\"a\nb\"\r\n");
-        QTest::newRow("lone carriage return") << QString() << "a\rb" << QByteArray("d,3,7,8,56,1,900,\"a\rb\"\r\n");
+        QTest::newRow("plain") << QString() << "Rapide" << QByteArray("d,3,7,8,56,1,900,Rapide,\r\n");
+        QTest::newRow("comma") << QString() << "a,b" << QByteArray("d,3,7,8,56,1,900,\"a,b\",\r\n");
+        QTest::newRow("quote doubled") << QString() << "a\"b" << QByteArray("d,3,7,8,56,1,900,\"a\"\"b\",\r\n");
+        QTest::newRow("line end") << QString() << "a\nb" << QByteArray("d,3,7,8,56,1,900,\"a\nb\",\r\n");
+        QTest::newRow("lone carriage return") << QString() << "a\rb" << QByteArray("d,3,7,8,56,1,900,\"a\rb\",\r\n");
         QTest::newRow("child, UTF-8") << "Zoé, CM1"
-                                      << "Lent" << QByteArray("\"Zo\xc3\xa9, CM1\",d,3,7,8,56,1,900,Lent\r\n");
+                                      << "Lent" << QByteArray("\"Zo\xc3\xa9, CM1\",d,3,7,8,56,1,900,Lent,\r\n");
         // What a spreadsheet would run gets a leading ' (and is then quoted as any field).
-        QTest::newRow("formula") << QString() << "=1+1" << QByteArray("d,3,7,8,56,1,900,'=1+1\r\n");
+        QTest::newRow("formula") << QString() << "=1+1" << QByteArray("d,3,7,8,56,1,900,'=1+1,\r\n");
         QTest::newRow("plus") << QString() << "+cmd|' /C calc'!A0"
-                              << QByteArray("d,3,7,8,56,1,900,'+cmd|' /C calc'!A0\r\n");
-        QTest::newRow("minus") << QString() << "-2+3" << QByteArray("d,3,7,8,56,1,900,'-2+3\r\n");
-        QTest::newRow("at") << QString() << "@SUM(A1)" << QByteArray("d,3,7,8,56,1,900,'@SUM(A1)\r\n");
-        QTest::newRow("tab") << QString() << "\t=1" << QByteArray("d,3,7,8,56,1,900,'\t=1\r\n");
-        QTest::newRow("carriage return") << QString() << "\r=1" << QByteArray("d,3,7,8,56,1,900,\"'\r=1\"\r\n");
-        QTest::newRow("inside is harmless") << QString() << "a=1" << QByteArray("d,3,7,8,56,1,900,a=1\r\n");
-        QTest::newRow("child's folder") << "=HYPERLINK(\"http://x\",\"y\")"
-                                        << "Lent"
-                                        << QByteArray(
-                                               "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",d,3,7,8,56,1,900,Lent\r\n");
+                              << QByteArray("d,3,7,8,56,1,900,'+cmd|' /C calc'!A0,\r\n");
+        QTest::newRow("minus") << QString() << "-2+3" << QByteArray("d,3,7,8,56,1,900,'-2+3,\r\n");
+        QTest::newRow("at") << QString() << "@SUM(A1)" << QByteArray("d,3,7,8,56,1,900,'@SUM(A1),\r\n");
+        QTest::newRow("tab") << QString() << "\t=1" << QByteArray("d,3,7,8,56,1,900,'\t=1,\r\n");
+        QTest::newRow("carriage return") << QString() << "\r=1" << QByteArray("d,3,7,8,56,1,900,\"'\r=1\",\r\n");
+        QTest::newRow("inside is harmless") << QString() << "a=1" << QByteArray("d,3,7,8,56,1,900,a=1,\r\n");
+        QTest::newRow("child's folder")
+            << "=HYPERLINK(\"http://x\",\"y\")"
+            << "Lent" << QByteArray("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",d,3,7,8,56,1,900,Lent,\r\n");
     }
     void csvQuoting()
     {
@@ -493,7 +493,61 @@ private slots:
     void csvNumbersAndTexts()
     {
         CarnetAnswer answer{"d", qlonglong(-1), -2.5, QString("-3"), QVariant(), qlonglong(0), qlonglong(-40), "Lent"};
-        QCOMPARE(CsvExport::line(answer), QByteArray("d,-1,-2.5,'-3,,0,-40,Lent\r\n"));
+        QCOMPARE(CsvExport::line(answer), QByteArray("d,-1,-2.5,'-3,,0,-40,Lent,\r\n"));
+    }
+
+    // A period's CSV holds its answers alone, and each local date is the
+    // UTC one moved by the zone's offset of that day, summer time included.
+    void csvOfAPeriodInTwoZones_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<QByteArrayList>("lines");
+        const QByteArray header = "date,partie,premier,second,reponse,juste,duree_ms,vitesse,date_locale";
+        QTest::newRow("Paris, everything")
+            << QByteArray("Europe/Paris") << QString()
+            << QByteArrayList{header, "2026-03-28T23:30:00.000Z,1,7,8,56,1,900,Lent,2026-03-29 00:30:00",
+                              "2026-03-29T01:30:00.000Z,1,7,8,54,0,900,Lent,2026-03-29 03:30:00",
+                              "2026-12-31T23:59:59.999Z,2,6,7,42,1,900,Lent,2027-01-01 00:59:59"};
+        QTest::newRow("Paris, from the summer time on")
+            << QByteArray("Europe/Paris") << QString("2026-03-29T01:00:00.000Z")
+            << QByteArrayList{header, "2026-03-29T01:30:00.000Z,1,7,8,54,0,900,Lent,2026-03-29 03:30:00",
+                              "2026-12-31T23:59:59.999Z,2,6,7,42,1,900,Lent,2027-01-01 00:59:59"};
+        QTest::newRow("New York, everything")
+            << QByteArray("America/New_York") << QString()
+            << QByteArrayList{header, "2026-03-28T23:30:00.000Z,1,7,8,56,1,900,Lent,2026-03-28 19:30:00",
+                              "2026-03-29T01:30:00.000Z,1,7,8,54,0,900,Lent,2026-03-28 21:30:00",
+                              "2026-12-31T23:59:59.999Z,2,6,7,42,1,900,Lent,2026-12-31 18:59:59"};
+        QTest::newRow("New York, the last day") << QByteArray("America/New_York") << QString("2026-12-31T00:00:00.000Z")
+                                                << QByteArrayList{header,
+                                                                  "2026-12-31T23:59:59.999Z,2,6,7,42,1,900,Lent,"
+                                                                  "2026-12-31 18:59:59"};
+    }
+    void csvOfAPeriodInTwoZones()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, since);
+        QFETCH(QByteArrayList, lines);
+        const QString path = m_dir.filePath("zones.sqlite");
+        if (!QFile::exists(path)) {
+            Carnet carnet(path);
+            carnet.game(1, "2026-03-28T23:00:00.000Z");
+            carnet.game(2, "2026-12-31T23:59:00.000Z");
+            carnet.add({right("2026-03-28T23:30:00.000Z", 7, 8, 900), wrong("2026-03-29T01:30:00.000Z", 7, 8, 54, 900),
+                        right("2026-12-31T23:59:59.999Z", 6, 7, 900, 2)});
+        }
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const bool written =
+            CsvExport::write(out, {path}, nullptr, nullptr, {},
+                             since.isEmpty() ? QDateTime() : QDateTime::fromString(since, Qt::ISODateWithMs));
+        qputenv("TZ", before);
+        tzset();
+        QVERIFY(written);
+        QCOMPARE(out.data(), lines.join("\r\n") + "\r\n");
     }
 
     void usableAnswers_data()
@@ -581,9 +635,9 @@ private slots:
         out.open(QIODevice::WriteOnly);
         QVERIFY(CsvExport::write(out, CarnetReader::carnetFiles({folder}), nullptr));
         QCOMPARE(out.data(),
-                 QByteArray("eleve,date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n"
-                            "alice,2026-12-10T09:00:01.000Z,1,2,3,6,1,700,Lent\r\n"
-                            "zoe,2026-12-11T09:00:01.000Z,1,4,3,,0,6000,Lent\r\n"));
+                 QByteArray("eleve,date,partie,premier,second,reponse,juste,duree_ms,vitesse,date_locale\r\n"
+                            "alice,2026-12-10T09:00:01.000Z,1,2,3,6,1,700,Lent,2026-12-10 10:00:01\r\n"
+                            "zoe,2026-12-11T09:00:01.000Z,1,4,3,,0,6000,Lent,2026-12-11 10:00:01\r\n"));
     }
 
     void firstSchemaReadWithoutSpeed()
@@ -601,7 +655,8 @@ private slots:
         QCOMPARE(int(answers.size()), 2);
         QCOMPARE(answers[1].speed, QString());
         QCOMPARE(answers[1].cell, QVariant(qlonglong(54)));
-        QCOMPARE(CsvExport::line(answers[1]), QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,\r\n"));
+        QCOMPARE(CsvExport::line(answers[1]),
+                 QByteArray("2026-12-10T09:00:02.000Z,1,7,8,54,0,2000,,2026-12-10 10:00:02\r\n"));
         // Read, not migrated.
         QCOMPARE(digest(path), before);
     }

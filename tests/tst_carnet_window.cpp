@@ -7,18 +7,23 @@
 
 #include "carnet_fixture.h"
 
+#include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
+#include "carnet/file_watch.h"
 #include "carnet/location.h"
 #include "carnet_window/carnet_command.h"
 #include "carnet_window/carnet_window.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -550,6 +555,49 @@ private slots:
         QCOMPARE(got, loginName());
     }
 
+    // The CSV of the window holds the period shown, as its PDF does.
+    void csvFollowsThePeriod_data()
+    {
+        QTest::addColumn<bool>("aClass");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QStringList>("dates");
+        const QStringList week{"2026-12-18T16:00:01.000Z", "2026-12-18T16:00:02.000Z", "2026-12-18T16:00:03.000Z"};
+        const QStringList all =
+            QStringList{"2026-12-01T16:00:01.000Z", "2026-12-01T16:00:02.000Z", "2026-12-01T16:00:03.000Z",
+                        "2026-12-01T16:00:04.000Z", "2026-12-01T16:00:05.000Z", "2026-12-01T16:00:06.000Z"}
+            + week;
+        QTest::newRow("a child, 7 days") << false << int(Period::Week) << week;
+        QTest::newRow("a child, 30 days") << false << int(Period::Month) << all;
+        QTest::newRow("a child, everything") << false << int(Period::All) << all;
+        // Lucas has not played the last week: the class's week is Zoé's.
+        QTest::newRow("a class, 7 days") << true << int(Period::Week) << week;
+    }
+    void csvFollowsThePeriod()
+    {
+        QFETCH(bool, aClass);
+        QFETCH(int, period);
+        QFETCH(QStringList, dates);
+        const QString file = m_dir.filePath("period.csv");
+        if (aClass) {
+            ClassWindow window({m_lucas, m_zoe}, [] { return Now; });
+            window.setPeriod(Period(period));
+            QVERIFY(window.exportCsv(file));
+        } else {
+            CarnetWindow window(m_zoe, [] { return Now; });
+            window.setPeriod(Period(period));
+            QVERIFY(window.exportCsv(file));
+        }
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QVERIFY(lines.takeFirst().endsWith(",date_locale\r"));
+        QStringList read;
+        for (const QByteArray &line : lines)
+            read << QString::fromUtf8(line.split(',').at(aClass ? 1 : 0));
+        QCOMPARE(read, dates);
+    }
+
     void exportFailureIsShown()
     {
         CarnetWindow window(m_zoe, [] { return Now; });
@@ -592,12 +640,14 @@ private slots:
         QCOMPARE(children.index(1, ChildrenModel::Name).data().toString(), QString("zoe"));
         QCOMPARE(children.index(1, ChildrenModel::Known).data().toInt(), 2);
         QCOMPARE(children.index(1, ChildrenModel::Answers).data().toInt(), 9);
+        // Paris: the last game was at 17:00 on the 18th, now is the 19th at 13:00.
         QCOMPARE(children.index(1, ChildrenModel::LastGame).data().toString(),
-                 QDateTime(QDate(2026, 12, 18), QTime(16, 0), Qt::UTC).toLocalTime().toString("dd/MM/yyyy HH:mm"));
+                 QString("18/12/2026 17:00 (il y a 1 jour)"));
 
         window.setPeriod(Period::Week);
         QCOMPARE(window.grid().knownBy(2, 5), 0);
-        QCOMPARE(children.index(0, ChildrenModel::Answers).data().toInt(), 0);
+        QCOMPARE(children.index(0, ChildrenModel::Answers).data().toString(), QString("aucune sur la période"));
+        QCOMPARE(children.index(1, ChildrenModel::Answers).data().toInt(), 3);
 
         // Enter on a row opens that child's window, on the same period.
         QTableView *table = nullptr;
@@ -606,7 +656,7 @@ private slots:
                 table = view;
         QVERIFY(table);
         table->setFocus();
-        table->setCurrentIndex(children.index(1, 0));
+        table->setCurrentIndex(table->model()->index(1, 0)); // sorted by name: zoe after lucas
         QTest::keyClick(table, Qt::Key_Return);
         CarnetWindow *opened = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets())
@@ -616,6 +666,304 @@ private slots:
         QVERIFY(opened->windowTitle().endsWith("zoe"));
         QCOMPARE(opened->figures().answers(), 3);
         opened->close();
+    }
+
+    // A class folder: two carnets, one child's folder without any, a file
+    // that is no carnet. The table sorts by each column, both ways; who has
+    // not played is listed so and opens nothing.
+    void classTableSorts_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("name") << int(ChildrenModel::Name) << int(Qt::AscendingOrder)
+                              << QStringList{"anna", "lucas", "zoe"};
+        QTest::newRow("name, down") << int(ChildrenModel::Name) << int(Qt::DescendingOrder)
+                                    << QStringList{"zoe", "lucas", "anna"};
+        QTest::newRow("answers") << int(ChildrenModel::Answers) << int(Qt::AscendingOrder)
+                                 << QStringList{"anna", "lucas", "zoe"};
+        QTest::newRow("answers, down") << int(ChildrenModel::Answers) << int(Qt::DescendingOrder)
+                                       << QStringList{"zoe", "lucas", "anna"};
+        QTest::newRow("last game, down") << int(ChildrenModel::LastGame) << int(Qt::DescendingOrder)
+                                         << QStringList{"zoe", "lucas", "anna"};
+        QTest::newRow("known") << int(ChildrenModel::Known) << int(Qt::AscendingOrder)
+                               << QStringList{"anna", "lucas", "zoe"};
+    }
+    void classTableSorts()
+    {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QFETCH(QStringList, names);
+        const QString folder = m_dir.filePath("sorted");
+        QDir().mkpath(folder + "/anna");
+        QDir().mkpath(folder + "/lucas");
+        if (!QFile::exists(folder + "/zoe.sqlite")) {
+            Carnet lucas(folder + "/lucas/carnet.sqlite");
+            lucas.game(1, "2026-12-01T16:00:00.000Z");
+            lucas.add({wrong("2026-12-01T16:00:01.000Z", 7, 8, 54, 3000), right("2026-12-01T16:00:04.000Z", 2, 5, 900),
+                       right("2026-12-01T16:00:05.000Z", 2, 5, 900), right("2026-12-01T16:00:06.000Z", 2, 5, 900)});
+            QFile::copy(m_zoe, folder + "/zoe.sqlite");
+        }
+        QStringList withoutCarnet;
+        const QStringList files = CarnetReader::carnetFiles({folder}, nullptr, &withoutCarnet);
+        QCOMPARE(withoutCarnet, QStringList{folder + "/anna"});
+        QCOMPARE(files.size(), 2);
+        ClassWindow window(
+            files, [] { return Now; }, nullptr, withoutCarnet);
+        QTableView *table = nullptr;
+        for (QTableView *view : window.findChildren<QTableView *>())
+            if (view->accessibleName() == "Enfants")
+                table = view;
+        QVERIFY(table);
+        table->sortByColumn(column, Qt::SortOrder(order));
+        QStringList shown;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            shown << table->model()->index(row, ChildrenModel::Name).data().toString();
+        QCOMPARE(shown, names);
+        const int anna = int(names.indexOf("anna"));
+        QCOMPARE(table->model()->index(anna, ChildrenModel::Answers).data().toString(), QString("pas encore joué"));
+        QCOMPARE(table->model()->index(anna, ChildrenModel::LastGame).data().toString(), QString());
+        QCOMPARE(table->model()->index(int(names.indexOf("lucas")), ChildrenModel::LastGame).data().toString(),
+                 QString("01/12/2026 17:00 (il y a 18 jours)"));
+        QVERIFY(!window.openChild(anna));
+        CarnetWindow *zoe = window.openChild(int(names.indexOf("zoe")));
+        QVERIFY(zoe);
+        QVERIFY(zoe->windowTitle().endsWith("zoe"));
+        zoe->close();
+        // Anna counts in the class: a fact known by Zoé alone is known by 1 child of 3.
+        QCOMPARE(window.grid().index(7, 8).data(ClassGridModel::FactLineRole).toString(),
+                 QString("7 X 8 : connu de 1 enfant sur 3"));
+    }
+
+    // The grid shows the known facts, or the known and the learnt; the
+    // missed facts are summed over the children, their confusions too.
+    void classGridAndMissedFacts()
+    {
+        const QString third = m_dir.filePath("leo.sqlite");
+        {
+            Carnet carnet(third);
+            carnet.game(1, "2026-12-18T10:00:00.000Z");
+            carnet.add(
+                {wrong("2026-12-18T10:00:01.000Z", 7, 8, 54, 2000), right("2026-12-18T10:00:02.000Z", 7, 8, 2000),
+                 wrong("2026-12-18T10:00:03.000Z", 6, 8, 42, 2000), late("2026-12-18T10:00:04.000Z", 9, 9, 6000)});
+        }
+        ClassWindow window({m_lucas, m_zoe, third}, [] { return Now; });
+        const QModelIndex sevenEight = window.grid().index(7, 8);
+        QCOMPARE(sevenEight.data().toString(), QString("1"));
+        window.setShowLearning(true);
+        // Zoé knows it; Lucas and Léo learn it.
+        QCOMPARE(sevenEight.data().toString(), QString("1+2"));
+        QCOMPARE(sevenEight.data(ClassGridModel::FactLineRole).toString(),
+                 QString("7 X 8 : connu de 1 enfant sur 3, en cours pour 2"));
+        window.setShowLearning(false);
+        QCOMPARE(sevenEight.data().toString(), QString("1"));
+
+        // Lucas and Zoé: 54, 54, 48 each, of 3 and 6; Léo 54 once, of 2.
+        QList<QStringList> rows = window.missed().rows();
+        QVERIFY(rows.size() >= 3);
+        QCOMPARE(rows[0], (QStringList{"7 X 8", "7 sur 11", "3", "54 (5 fois), 48 (2 fois)"}));
+        QVERIFY2(rows.contains(QStringList({"6 X 8", "1 sur 1", "1", "42 (1 fois)"})),
+                 qPrintable(rows.last().join('|')));
+        QVERIFY(rows.contains(QStringList({"9 X 9", "1 sur 1", "1", "trop tard"})));
+
+        // The last week: Lucas has no answer; Zoé's are right, Léo's stay.
+        window.setPeriod(Period::Week);
+        rows = window.missed().rows();
+        QCOMPARE(rows[0], (QStringList{"7 X 8", "1 sur 5", "1", "54 (1 fois)"}));
+    }
+
+    // At its default size the class window cuts no column of the children's table.
+    void classTableFitsItsColumns()
+    {
+        ClassWindow window({m_lucas, m_zoe}, [] { return Now; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView *table = nullptr;
+        for (QTableView *view : window.findChildren<QTableView *>())
+            if (view->accessibleName() == "Enfants")
+                table = view;
+        QVERIFY(table);
+        QHeaderView *header = table->horizontalHeader();
+        QCOMPARE(header->model()->headerData(ChildrenModel::Known, Qt::Horizontal).toString(), QString("Faits connus"));
+        for (int column = 0; column < header->count(); ++column)
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(QString("column %1: %2 < %3")
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(header->sectionSizeHint(column))));
+        QVERIFY2(header->length() <= table->viewport()->width(),
+                 qPrintable(QString("%1 > %2").arg(header->length()).arg(table->viewport()->width())));
+    }
+
+    // The class on paper: the class page, then one page per child in the
+    // table's order, each with the name and the period's dates.
+    void classPdf_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<QString>("dates");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("everything, by name")
+            << int(Period::All) << int(ChildrenModel::Name) << "tout (du 01/12/2026 au 19/12/2026)"
+            << QStringList{"anna — pas encore joué", "lucas", "zoe"};
+        QTest::newRow("a week, most answers first")
+            << int(Period::Week) << int(ChildrenModel::Answers) << "7 derniers jours (du 12/12/2026 au 19/12/2026)"
+            << QStringList{"zoe", "lucas", "anna — pas encore joué"};
+    }
+    void classPdf()
+    {
+        QFETCH(int, period);
+        QFETCH(int, sortColumn);
+        QFETCH(QString, dates);
+        QFETCH(QStringList, children);
+        const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are not installed");
+        const QString folder = m_dir.filePath("paper");
+        QDir().mkpath(folder + "/anna");
+        QFile::copy(m_lucas, folder + "/lucas.sqlite");
+        QFile::copy(m_zoe, folder + "/zoe.sqlite");
+        QStringList withoutCarnet;
+        const QStringList files = CarnetReader::carnetFiles({folder}, nullptr, &withoutCarnet);
+        ClassWindow window(
+            files, [] { return Now; }, nullptr, withoutCarnet);
+        window.setPeriod(Period(period));
+        for (QTableView *view : window.findChildren<QTableView *>())
+            if (view->accessibleName() == "Enfants")
+                view->sortByColumn(sortColumn,
+                                   sortColumn == ChildrenModel::Name ? Qt::AscendingOrder : Qt::DescendingOrder);
+        const QString pdf = m_dir.filePath("classe.pdf");
+        QVERIFY(window.exportPdf(pdf));
+
+        auto run = [](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            process.waitForFinished();
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        const QString info = run(pdfinfo, {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(children.size() + 1))),
+                 qPrintable(info));
+        QVERIFY2(info.contains("Carnets de la classe — période : " + dates), qPrintable(info));
+        // pdftotext breaks a long title where it was drawn: its blanks are compared alone.
+        auto page = [&](int number) {
+            return run(pdftotext, {"-f", QString::number(number), "-l", QString::number(number), pdf, "-"})
+                .simplified();
+        };
+        const QString first = page(1);
+        QVERIFY2(first.contains("Carnets de la classe — période : " + dates), qPrintable(first));
+        QVERIFY2(first.contains("Les faits les plus manqués de la classe"), qPrintable(first));
+        QVERIFY2(first.contains("pas encore joué"), qPrintable(first));
+        for (int child = 0; child < children.size(); ++child) {
+            const QString text = page(child + 2);
+            const QString name = children[child].section(' ', 0, 0);
+            const bool played = !children[child].contains("pas encore joué");
+            // A child who played has the child's own page, which writes the period "tout, du … au …".
+            const QString childDates = QString(dates).replace(" (du ", ", du ").remove(')');
+            QVERIFY2(played ? text.startsWith("Carnet de progrès de " + name + " Période : " + childDates)
+                            : text.startsWith(name + " — " + dates),
+                     qPrintable(text));
+            QCOMPARE(text.contains("Pas encore joué"), !played);
+        }
+    }
+
+    // A carnet played while its window is shown: the new answers appear
+    // without the window being opened again, in the child's window and in
+    // the class's, a first game in an empty folder too.
+    void shownWindowsFollowTheirFiles()
+    {
+        const QString folder = m_dir.filePath("followed");
+        QDir().mkpath(folder + "/anna");
+        const QString zoe = folder + "/zoe.sqlite";
+        // The game's journal: a rollback journal, the carnet itself written at each commit.
+        Carnet played(zoe, 2, "TRUNCATE");
+        played.game(1, "2026-12-18T16:00:00.000Z");
+        played.add({right("2026-12-18T16:00:01.000Z", 7, 8, 2000)});
+
+        CarnetWindow child(zoe, [] { return Now; });
+        child.watch().setInterval(20);
+        QStringList withoutCarnet;
+        const QStringList files = CarnetReader::carnetFiles({folder}, nullptr, &withoutCarnet);
+        ClassWindow aClass(
+            files, [] { return Now; }, nullptr, withoutCarnet);
+        aClass.watch().setInterval(20);
+        child.show();
+        aClass.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&child));
+        QCOMPARE(child.figures().answers(), 1);
+
+        played.add({wrong("2026-12-18T16:00:02.000Z", 7, 8, 54, 2000), right("2026-12-18T16:00:03.000Z", 2, 5, 900)});
+        QTRY_COMPARE_WITH_TIMEOUT(child.figures().answers(), 3, 2000);
+        QCOMPARE(child.figures().fact(7, 8).wrong(), 1);
+        const ChildrenModel &children = aClass.children();
+        auto answersOf = [&children](const QString &name) {
+            for (int row = 0; row < children.rowCount(); ++row)
+                if (children.index(row, ChildrenModel::Name).data().toString() == name)
+                    return children.index(row, ChildrenModel::Answers).data().toString();
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(answersOf("zoe"), QString("3"), 2000);
+
+        // Anna's first game makes her carnet.
+        QCOMPARE(answersOf("anna"), QString("pas encore joué"));
+        {
+            Carnet first(folder + "/anna/carnet.sqlite", 2, "TRUNCATE");
+            first.game(1, "2026-12-19T09:00:00.000Z");
+            first.add({right("2026-12-19T09:00:01.000Z", 3, 3, 1000)});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answersOf("anna"), QString("1"), 2000);
+
+        // Hidden, a window looks at nothing; shown again, it catches up at once.
+        child.hide();
+        played.add({right("2026-12-18T16:00:04.000Z", 2, 5, 900)});
+        QTest::qWait(100);
+        QCOMPARE(child.figures().answers(), 3);
+        child.show();
+        QTRY_COMPARE_WITH_TIMEOUT(child.figures().answers(), 4, 1000);
+    }
+
+    // The watch tells a change of size, of time to the nanosecond or of
+    // inode (a file replaced), and nothing of a file left alone.
+    void watchTellsChangesOnly()
+    {
+        const QString path = m_dir.filePath("watched.txt");
+        auto write = [&path](const QByteArray &bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write("abc");
+        FileWatch watch({path, m_dir.filePath("none.sqlite")});
+        QSignalSpy changed(&watch, &FileWatch::changed);
+        watch.check();
+        watch.check();
+        QCOMPARE(changed.count(), 0);
+        write("abd"); // the same size, a moment later
+        watch.check();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.takeFirst().at(0).toInt(), 0);
+        QVERIFY(QFile::remove(path));
+        watch.check();
+        QCOMPARE(changed.count(), 1);
+        QFile none(m_dir.filePath("none.sqlite"));
+        QVERIFY(none.open(QIODevice::WriteOnly));
+        none.close();
+        watch.check();
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.last().at(0).toInt(), 1);
+        watch.check();
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // A share notifies nothing and is looked at less often.
+    void watchIntervalFollowsThePlace()
+    {
+        QCOMPARE(FileWatch({m_zoe}).interval(), FileWatch::LocalMs);
+        setFileSystemTypeForTests([](const QString &) { return std::optional<quint32>(0x6969); }); // NFS
+        const int shared = FileWatch({m_zoe}).interval();
+        setFileSystemTypeForTests({});
+        QCOMPARE(shared, FileWatch::ShareMs);
     }
 
     void commandLine_data()
@@ -641,6 +989,28 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--carnet", "--pdf"} << true << QStringList() << QString()
                                         << true;
     }
+    void periodOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("none is everything") << QStringList{"--carnet"} << int(Period::All) << false;
+        QTest::newRow("7") << QStringList{"--carnet", "--periode", "7", "--csv", "-"} << int(Period::Week) << false;
+        QTest::newRow("30 joined") << QStringList{"--carnet", "--periode=30"} << int(Period::Month) << false;
+        QTest::newRow("tout") << QStringList{"--carnet", "a.sqlite", "--periode", "tout"} << int(Period::All) << false;
+        QTest::newRow("another number") << QStringList{"--carnet", "--periode", "14"} << int(Period::All) << true;
+        QTest::newRow("no value") << QStringList{"--carnet", "--periode"} << int(Period::All) << true;
+    }
+    void periodOnTheCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, period);
+        QFETCH(bool, error);
+        const CarnetCommand command = parseCarnetCommand(arguments);
+        QCOMPARE(!command.error.isEmpty(), error);
+        QCOMPARE(int(command.period), period);
+    }
+
     void commandLine()
     {
         QFETCH(QStringList, arguments);

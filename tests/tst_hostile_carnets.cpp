@@ -416,10 +416,10 @@ private slots:
                             m_dir.path(), false);
         QCOMPARE(csv.status, 0);
         QCOMPARE(csv.out,
-                 QByteArray("date,partie,premier,second,reponse,juste,duree_ms,vitesse\r\n"
+                 QByteArray("date,partie,premier,second,reponse,juste,duree_ms,vitesse,date_locale\r\n"
                             "2026-12-11T10:00:01.000Z,9223372036854775807,2.5,4,9223372036854775807,1,"
-                            "-9223372036854775808,'=1+1\r\n"
-                            ",,abc,9223372036854776000,,A,-5,'@SUM(A1)\r\n"));
+                            "-9223372036854775808,'=1+1,2026-12-11 11:00:01\r\n"
+                            ",,abc,9223372036854776000,,A,-5,'@SUM(A1),\r\n"));
     }
 
     // The budget itself, on a query the table check would have refused:

@@ -7,6 +7,7 @@
 #include "window/accessibility.h"
 #include "window/main_window.h"
 #include "window/window_frame.h"
+#include "window/controls/translations.h"
 
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -70,6 +71,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral(CHIFFRELUNE_VERSION));
     setDesktopFileName(QStringLiteral("org.example.chiffrelune"));
     installScreenReaderInterfaces();
+    installQtTranslations(*this);
 }
 
 void Application::reportFatal(const std::exception &error)

@@ -108,6 +108,10 @@ const std::vector<Option> &options()
          QStringLiteral(
              "avec --carnet : écrit les réponses en CSV dans FICHIER (- pour la sortie standard), sans fenêtre"),
          [](const QStringList &) { return std::optional<int>(); }},
+        {{QStringLiteral("--periode")},
+         QStringLiteral("7|30|tout"),
+         QStringLiteral("avec --carnet : la période montrée et écrite en CSV (tout sans elle)"),
+         [](const QStringList &) { return std::optional<int>(); }},
         {{QStringLiteral("--a-revoir")},
          {},
          QStringLiteral("avec --carnet : écrit les faits à revoir maintenant, un par ligne, sans fenêtre"),

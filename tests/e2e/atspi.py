@@ -15,6 +15,7 @@ usage: atspi.py PID COMMAND [ARG]
   press-any NAME   the same, in any of the program's windows
   text NAME        the text of the text box of that name
   buttons          name|description of each push button of the window
+  dialog-buttons   window name|button name of each push button of the other windows (the dialogs)
 """
 
 import os
@@ -112,6 +113,10 @@ def main():
     elif command == 'buttons':
         for o in find(window, lambda o: o.getRoleName() == 'push button'):
             print(f'{o.name}|{o.description}')
+    elif command == 'dialog-buttons':
+        for other in list(app)[1:]:
+            for o in find(other, lambda o: o.getRoleName() == 'push button'):
+                print(f'{other.name}|{o.name}')
     elif command == 'press-any':
         buttons = find(app, lambda o: o.getRoleName() == 'push button' and o.name == sys.argv[3])
         if not buttons:

@@ -20,14 +20,22 @@ mkdir -p "$work/classe/lucas"
 # --- the CSV, without a window ------------------------------------------------
 
 expected=$work/expected.csv
-printf '%s\r\n' 'date,partie,premier,second,reponse,juste,duree_ms,vitesse' \
-    2026-12-16T16:00:05.000Z,1,7,8,54,0,3000,Lent 2026-12-16T16:00:10.000Z,1,7,8,54,0,3100,Lent \
-    2026-12-16T16:00:15.000Z,1,7,8,48,0,2600,Lent 2026-12-16T16:00:20.000Z,1,7,8,56,1,2000,Lent \
-    2026-12-16T16:00:25.000Z,1,6,7,42,1,1000,Lent 2026-12-16T16:00:30.000Z,1,9,9,,0,6000,Lent \
-    2026-12-16T16:00:35.000Z,1,6,7,42,1,4000,Lent 2026-12-16T16:00:40.000Z,1,2,5,10,1,900,Lent \
-    2026-12-16T16:00:45.000Z,1,2,5,10,1,800,Lent 2026-12-17T16:00:05.000Z,2,7,8,56,1,2500,Lent \
-    2026-12-17T16:00:10.000Z,2,7,8,56,1,2800,Lent 2026-12-17T16:00:15.000Z,2,2,5,10,1,700,Lent \
-    2026-12-17T16:00:20.000Z,2,6,8,42,0,3500,Lent 2026-12-17T16:00:25.000Z,2,3,3,9,1,1200,Lent >"$expected"
+printf '%s\r\n' 'date,partie,premier,second,reponse,juste,duree_ms,vitesse,date_locale' \
+    '2026-12-16T16:00:05.000Z,1,7,8,54,0,3000,Lent,2026-12-16 17:00:05' \
+    '2026-12-16T16:00:10.000Z,1,7,8,54,0,3100,Lent,2026-12-16 17:00:10' \
+    '2026-12-16T16:00:15.000Z,1,7,8,48,0,2600,Lent,2026-12-16 17:00:15' \
+    '2026-12-16T16:00:20.000Z,1,7,8,56,1,2000,Lent,2026-12-16 17:00:20' \
+    '2026-12-16T16:00:25.000Z,1,6,7,42,1,1000,Lent,2026-12-16 17:00:25' \
+    '2026-12-16T16:00:30.000Z,1,9,9,,0,6000,Lent,2026-12-16 17:00:30' \
+    '2026-12-16T16:00:35.000Z,1,6,7,42,1,4000,Lent,2026-12-16 17:00:35' \
+    '2026-12-16T16:00:40.000Z,1,2,5,10,1,900,Lent,2026-12-16 17:00:40' \
+    '2026-12-16T16:00:45.000Z,1,2,5,10,1,800,Lent,2026-12-16 17:00:45' \
+    '2026-12-17T16:00:05.000Z,2,7,8,56,1,2500,Lent,2026-12-17 17:00:05' \
+    '2026-12-17T16:00:10.000Z,2,7,8,56,1,2800,Lent,2026-12-17 17:00:10' \
+    '2026-12-17T16:00:15.000Z,2,2,5,10,1,700,Lent,2026-12-17 17:00:15' \
+    '2026-12-17T16:00:20.000Z,2,6,8,42,0,3500,Lent,2026-12-17 17:00:20' \
+    '2026-12-17T16:00:25.000Z,2,3,3,9,1,1200,Lent,2026-12-17 17:00:25' >"$expected"
+export TZ=Europe/Paris # the local dates above
 env -u DISPLAY QT_QPA_PLATFORM= "$app" --carnet "$work/zoe.sqlite" --csv - >"$out/stdout.csv" 2>"$out/csv.log"
 check "--carnet FILE --csv - prints the carnet's answers, byte for byte, without a display" \
     "$(diff <(cat -A "$expected") <(cat -A "$out/stdout.csv") | head -5)" cmp -s "$expected" "$out/stdout.csv"
@@ -42,6 +50,15 @@ check "a missing carnet is left out with one line on stderr, status 3" "status $
     [ "$status:$(wc -l <"$out/missing.log")" = 3:1 ]
 lines=$(env -u DISPLAY "$app" --carnet "$work/classe" --csv - | tail -n +2 | cut -d, -f1 | sort | uniq -c | tr -s ' ' | tr '\n' ';')
 check "a class folder's CSV names each child" "$lines" [ "$lines" = " 400 lucas; 14 zoe;" ]
+# The fixture's answers are all from December 2026: a week back from now holds none.
+env -u DISPLAY "$app" --carnet "$work/zoe.sqlite" --periode 7 --csv - >"$out/week.csv" 2>&1
+check "--periode 7 writes the last 7 days' answers only" "$(cat "$out/week.csv")" \
+    [ "$(cat "$out/week.csv")" = "$(head -n1 "$expected")" ]
+env -u DISPLAY "$app" --carnet "$work/zoe.sqlite" --periode tout --csv - >"$out/all.csv"
+check "--periode tout writes them all" "" cmp -s "$expected" "$out/all.csv"
+status=0
+env -u DISPLAY "$app" --carnet "$work/zoe.sqlite" --periode 3 --csv - >/dev/null 2>"$out/period.log" || status=$?
+check "--periode 3 is refused, status 2" "status $status: $(cat "$out/period.log")" [ "$status" = 2 ]
 
 # --- the window, through AT-SPI ----------------------------------------------
 
@@ -142,6 +159,23 @@ ok "the window's picture: $out/carnet.png ($(identify -format '%wx%h' "$out/carn
 xdotool key Tab
 missed_told() { [ "$(tail -n1 "$focus_log")" = "table cell|7 fois 8.|" ]; }
 check "Tab to the most missed facts announces their first" "$(tail -n2 "$focus_log" | tr '\n' ';')" poll 5 missed_told
+close_carnet
+
+# Qt's own dialogs speak the system's language: under French, the save
+# dialog's buttons are Qt's French ones (Qt reads LANG itself).
+LANG=fr_FR.UTF-8 LC_ALL='' LC_MESSAGES='' LANGUAGE='' open_carnet french "$work/zoe.sqlite"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+xdotool key alt+c
+dialog() { "$py" "$here/atspi.py" "$app_pid" dialog-buttons 2>/dev/null; }
+french() {
+    local seen
+    seen=$(dialog)
+    grep -qx 'Exporter en CSV|Enregistrer' <<<"$seen" && grep -qx 'Exporter en CSV|Annuler' <<<"$seen"
+}
+poll 10 french || true
+check "under LANG=fr_FR.UTF-8 the save dialog's buttons read Enregistrer and Annuler" "$(dialog | tr '\n' ';')" french
+english=$(dialog | grep -E '\|(Save|Cancel)$' || true)
+check "and none of them is English" "$english" [ -z "$english" ]
 close_carnet
 
 open_carnet class "$work/classe"

@@ -60,8 +60,10 @@ check "Section games, its executable under /usr/games" "Section: $(field Section
 depends=$(field Depends)
 computed() { grep -q 'libqt6widgets6 (>= ' <<<"$depends" && grep -q 'libc6 (>= ' <<<"$depends" &&
     grep -q 'libqt6sql6 (>= ' <<<"$depends" && grep -q 'libqt6sql6-sqlite' <<<"$depends" &&
-    grep -q 'fonts-liberation' <<<"$depends" && grep -q 'fonts-dejavu-core' <<<"$depends"; }
-check "dependencies computed by dpkg-shlibdeps, the faces and the SQLite driver" "Depends: $depends" computed
+    grep -q 'fonts-liberation' <<<"$depends" && grep -q 'fonts-dejavu-core' <<<"$depends" &&
+    grep -q 'qt6-translations-l10n' <<<"$depends"; }
+check "dependencies computed by dpkg-shlibdeps, the faces, the SQLite driver and Qt's translations" \
+    "Depends: $depends" computed
 check "Version $version" "Version: $(field Version)" [ "$(field Version)" = "$version" ]
 check "xdg-utils recommended, for the help's links" "Recommends: $(field Recommends)" [ "$(field Recommends)" = xdg-utils ]
 for package in "$deb" "$ddeb"; do
