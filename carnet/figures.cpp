@@ -326,11 +326,20 @@ std::optional<CarnetFigures> figuresBefore(Period period, const std::vector<Judg
     return CarnetFigures(answers, periodStart(period, since), since);
 }
 
+namespace {
+
+QString periodOpening(Period period)
+{
+    return period == Period::All ? QStringLiteral("Depuis le début : ")
+                                 : QStringLiteral("Ces %1 derniers jours : ").arg(period == Period::Month ? 30 : 7);
+}
+
+} // namespace
+
 QString periodSentence(Period period, const CarnetFigures &figures, const CarnetFigures *before)
 {
     const int days = period == Period::Month ? 30 : 7;
-    QString sentence = period == Period::All ? QStringLiteral("Depuis le début : ")
-                                             : QStringLiteral("Ces %1 derniers jours : ").arg(days);
+    QString sentence = periodOpening(period);
     sentence += counted(int(figures.days().size()), QStringLiteral("jour joué"), QStringLiteral("jours joués"))
         + QStringLiteral(", ") + counted(figures.answers(), QStringLiteral("réponse"), QStringLiteral("réponses"))
         + QStringLiteral(", ") + counted(figures.known(), QStringLiteral("fait connu"), QStringLiteral("faits connus"));
@@ -354,6 +363,63 @@ QString periodSentence(Period period, const CarnetFigures &figures, const Carnet
         again << name;
         if (again.size() == ReviewedInSentence)
             break;
+    }
+    if (!again.isEmpty())
+        sentence += QStringLiteral(" À revoir : ") + again.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return sentence;
+}
+
+QString classSentence(Period period, const std::vector<CarnetFigures> &children)
+{
+    int played = 0, answers = 0;
+    struct Summed
+    {
+        int wrong = 0, asked = 0;
+        bool knownByAll = true;
+        std::map<int, int> picked;
+    };
+    std::array<Summed, CarnetFigures::Side * CarnetFigures::Side> facts;
+    for (const CarnetFigures &child : children) {
+        played += child.answers() > 0;
+        answers += child.answers();
+        for (int index = 0; index < CarnetFigures::Side * CarnetFigures::Side; ++index) {
+            const FactFigures &fact = child.fact(index / CarnetFigures::Side, index % CarnetFigures::Side);
+            if (fact.asked == 0)
+                continue;
+            Summed &summed = facts[size_t(index)];
+            summed.wrong += fact.wrong();
+            summed.asked += fact.asked;
+            summed.knownByAll = summed.knownByAll && fact.mastery == Mastery::Known;
+            for (const auto &[product, times] : fact.confusions)
+                summed.picked[product] += times;
+        }
+    }
+    QString sentence = periodOpening(period)
+        + QStringLiteral("%1 sur %2 %3, ")
+              .arg(counted(played, QStringLiteral("enfant"), QStringLiteral("enfants")))
+              .arg(children.size())
+              .arg(played > 1 ? QStringLiteral("ont joué") : QStringLiteral("a joué"))
+        + counted(answers, QStringLiteral("réponse"), QStringLiteral("réponses")) + QLatin1Char('.');
+    // The facts the class missed most, but for those every child asked now knows.
+    std::vector<int> missed;
+    for (int index = 0; index < CarnetFigures::Side * CarnetFigures::Side; ++index)
+        if (facts[size_t(index)].wrong > 0 && !facts[size_t(index)].knownByAll)
+            missed.push_back(index);
+    std::stable_sort(missed.begin(), missed.end(), [&facts](int left, int right) {
+        const Summed &l = facts[size_t(left)], &r = facts[size_t(right)];
+        return l.wrong != r.wrong ? l.wrong > r.wrong : l.asked > r.asked;
+    });
+    QStringList again;
+    for (int index : missed) {
+        if (again.size() == ReviewedInSentence)
+            break;
+        QString name = QStringLiteral("%1 X %2").arg(index / CarnetFigures::Side).arg(index % CarnetFigures::Side);
+        const std::map<int, int> &picked = facts[size_t(index)].picked;
+        const auto most = std::max_element(picked.begin(), picked.end(),
+                                           [](const auto &l, const auto &r) { return l.second < r.second; });
+        if (most != picked.end())
+            name += QStringLiteral(" (confondu avec %1)").arg(most->first);
+        again << name;
     }
     if (!again.isEmpty())
         sentence += QStringLiteral(" À revoir : ") + again.join(QStringLiteral(", ")) + QLatin1Char('.');

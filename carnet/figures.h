@@ -143,6 +143,10 @@ private:
 // jours joués, 148 réponses, 23 faits connus (+4 par rapport aux 7 jours
 // d'avant). À revoir : 7 X 8 (confondu avec 54), 6 X 9."
 QString periodSentence(Period period, const CarnetFigures &figures, const CarnetFigures *before);
+// The class's: "Ces 7 derniers jours : 3 enfants sur 4 ont joué, 148 réponses.
+// À revoir : 7 X 8 (confondu avec 54), 6 X 9.", the facts summed over the
+// children, each child's figures over the period.
+QString classSentence(Period period, const std::vector<CarnetFigures> &children);
 // The figures of the period of the same length just before `period`'s; none for All.
 std::optional<CarnetFigures> figuresBefore(Period period, const std::vector<JudgedAnswer> &answers,
                                            const QDateTime &now);

@@ -824,7 +824,7 @@ bool ClassWindow::paintPages(QPainter &painter, QPagedPaintDevice &device, const
     const QString period = periodText();
     ClassPage content;
     content.title = QStringLiteral("Carnets de la classe — période : %1").arg(period);
-    // The period's sentence goes here once the figures give one.
+    content.sentence = classSentence(periodOf(m_period), m_figures);
     content.grid = &m_grid;
     content.gridCaption = m_grid.showsLearning()
         ? QStringLiteral("Dans chaque case : enfants qui connaissent le fait + enfants qui l'apprennent")

@@ -28,6 +28,7 @@
 using namespace fixture;
 
 Q_DECLARE_METATYPE(std::vector<JudgedAnswer>)
+Q_DECLARE_METATYPE(std::vector<std::vector<JudgedAnswer>>)
 
 namespace {
 
@@ -291,6 +292,32 @@ private slots:
         QFETCH(std::vector<JudgedAnswer>, answers);
         QFETCH(QString, sentence);
         QCOMPARE(sentenceOf(Period::Week, answers, QDateTime(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC)), sentence);
+    }
+
+    // The class's sentence: who played, the answers, the facts the class missed summed over the children.
+    void classSentences_data()
+    {
+        QTest::addColumn<std::vector<std::vector<JudgedAnswer>>>("children");
+        QTest::addColumn<QString>("sentence");
+        std::vector<JudgedAnswer> first = answersTo(7, 8, "W900 W900 R900");
+        const std::vector<JudgedAnswer> late = answersTo(6, 9, "T6000", 10'000);
+        first.insert(first.end(), late.begin(), late.end());
+        QTest::newRow("two of three played")
+            << std::vector<std::vector<JudgedAnswer>>{first, answersTo(7, 8, "W900"), {}}
+            << "Ces 7 derniers jours : 2 enfants sur 3 ont joué, 5 réponses. À revoir : 7 X 8 (confondu avec 57), "
+               "6 X 9.";
+        QTest::newRow("missed, then known by every child asked")
+            << std::vector<std::vector<JudgedAnswer>>{answersTo(2, 5, "W900 R900 R900 R900")}
+            << "Ces 7 derniers jours : 1 enfant sur 1 a joué, 4 réponses.";
+    }
+    void classSentences()
+    {
+        QFETCH(std::vector<std::vector<JudgedAnswer>>, children);
+        QFETCH(QString, sentence);
+        std::vector<CarnetFigures> figures;
+        for (const std::vector<JudgedAnswer> &answers : children)
+            figures.emplace_back(answers);
+        QCOMPARE(classSentence(Period::Week, figures), sentence);
     }
 
     // Every day of the period has its slot, played or not; past 62 days, weeks from Monday.

@@ -854,6 +854,7 @@ private slots:
         const QString first = page(1);
         QVERIFY2(first.contains("Carnets de la classe — période : " + dates), qPrintable(first));
         QVERIFY2(first.contains("Les faits les plus manqués de la classe"), qPrintable(first));
+        QVERIFY2(first.contains(QRegularExpression("\\d enfants? sur 3 (a|ont) joué")), qPrintable(first));
         QVERIFY2(first.contains("pas encore joué"), qPrintable(first));
         for (int child = 0; child < children.size(); ++child) {
             const QString text = page(child + 2);
