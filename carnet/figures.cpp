@@ -5,6 +5,7 @@
 
 #include "carnet/carnet_reader.h"
 #include "carnet/logging.h"
+#include "carnet/schema.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -47,18 +48,6 @@ std::optional<qint64> whole(const QVariant &value, qint64 first, qint64 last)
     }
 }
 
-int digits(const QString &text, int from, int count)
-{
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 // In 64 bits: two long times must not overflow their sum.
 int median(std::vector<int> &values)
 {
@@ -98,20 +87,6 @@ private:
 };
 
 } // namespace
-
-qint64 storedDateMsecs(const QString &text)
-{
-    if (text.size() < 19 || text.at(4) != u'-' || text.at(10) != u'T')
-        return -1;
-    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
-    const int ms = text.size() >= 23 && text.at(19) == u'.' ? digits(text, 20, 3) : 0;
-    const QDate date(year, month, day);
-    if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60 || ms < 0)
-        return -1;
-    constexpr qint64 UnixEpochJulianDay = 2440588;
-    return ((date.toJulianDay() - UnixEpochJulianDay) * 86400LL + hour * 3600 + minute * 60 + second) * 1000 + ms;
-}
 
 std::optional<JudgedAnswer> judged(const CarnetAnswer &answer)
 {

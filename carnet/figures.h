@@ -38,8 +38,6 @@ constexpr qint64 MaxDurationMs = 24LL * 3600 * 1000;
 std::optional<JudgedAnswer> judged(const CarnetAnswer &answer);
 // "1 réponse illisible", "3 réponses illisibles".
 QString unusableText(int count);
-// Milliseconds since the epoch of a stored 'YYYY-MM-DDTHH:MM:SS.zzzZ', or -1.
-qint64 storedDateMsecs(const QString &text);
 
 enum class Mastery { NotAsked, Learning, Known };
 
