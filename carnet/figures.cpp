@@ -153,12 +153,31 @@ std::vector<DayFigures> gathered(Gathered &gathering)
 
 } // namespace
 
+Mastery masteryOf(std::span<const JudgedAnswer> answers)
+{
+    if (answers.empty())
+        return Mastery::NotAsked;
+    if (answers.size() < size_t(KnownStreak))
+        return Mastery::Learning;
+    static_assert(KnownStreak % 2 == 1, "the median of an odd count is one of the times");
+    std::array<int, KnownStreak> times{};
+    const auto streak = answers.last(KnownStreak);
+    for (size_t i = 0; i < streak.size(); ++i) {
+        if (!streak[i].right)
+            return Mastery::Learning;
+        times[i] = streak[i].durationMs;
+    }
+    std::nth_element(times.begin(), times.begin() + KnownStreak / 2, times.end());
+    return times[KnownStreak / 2] < KnownMedianMs ? Mastery::Known : Mastery::Learning;
+}
+
 CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDateTime &since, const QDateTime &until)
 {
     const qint64 from = since.isValid() ? since.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
     const qint64 to = until.isValid() ? until.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
     std::array<std::vector<int>, Side * Side> times;
     std::array<std::map<int, int>, Side * Side> confusions;
+    std::array<std::array<JudgedAnswer, KnownStreak>, Side * Side> last;
     Gathered days, weeks;
     LocalDays localDays;
     for (const JudgedAnswer &answer : answers) {
@@ -186,24 +205,11 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
         else
             ++fact.late;
         times[index].push_back(answer.durationMs);
-    }
-
-    // The streak is read from each fact's last answers, so a second pass from the end.
-    std::array<int, Side * Side> streak{};
-    std::array<std::vector<int>, Side * Side> streakTimes;
-    std::array<bool, Side * Side> broken{};
-    for (auto answer = answers.rbegin(); answer != answers.rend(); ++answer) {
-        if (answer->utcMsecs < from || answer->utcMsecs >= to || answer->a < 0)
-            continue;
-        const int index = answer->a * Side + answer->b;
-        if (broken[index] || streak[index] == KnownStreak)
-            continue;
-        if (!answer->right) {
-            broken[index] = true;
-            continue;
-        }
-        ++streak[index];
-        streakTimes[index].push_back(answer->durationMs);
+        // The last answers, oldest first.
+        auto &kept = last[index];
+        if (fact.asked > KnownStreak)
+            std::shift_left(kept.begin(), kept.end(), 1);
+        kept[size_t(std::min(fact.asked, KnownStreak) - 1)] = answer;
     }
 
     for (int index = 0; index < Side * Side; ++index) {
@@ -215,8 +221,7 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
             fact.confusions.emplace_back(product, count);
         std::stable_sort(fact.confusions.begin(), fact.confusions.end(),
                          [](const auto &x, const auto &y) { return x.second > y.second; });
-        const bool known = streak[index] == KnownStreak && median(streakTimes[index]) < KnownMedianMs;
-        fact.mastery = known ? Mastery::Known : Mastery::Learning;
+        fact.mastery = masteryOf(std::span(last[index].data(), std::min(fact.asked, KnownStreak)));
     }
 
     m_days = gathered(days);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,10 @@ enum class Mastery { NotAsked, Learning, Known };
 // of their times is under KnownMedianMs; asked but not known, it is being learnt.
 constexpr int KnownStreak = 3;
 constexpr int KnownMedianMs = 3000;
+
+// The mastery of a fact from its answers, oldest first; only the last
+// KnownStreak of them count, so a caller may keep no more.
+Mastery masteryOf(std::span<const JudgedAnswer> answers);
 
 struct FactFigures
 {

@@ -192,7 +192,10 @@ private slots:
     {
         QFETCH(QString, answers);
         QFETCH(int, mastery);
-        const CarnetFigures figures(answersTo(7, 8, answers));
+        const std::vector<JudgedAnswer> judged = answersTo(7, 8, answers);
+        QCOMPARE(int(masteryOf(judged)), mastery);
+        // The figures keep only a fact's last answers for the rule.
+        const CarnetFigures figures(judged);
         QCOMPARE(int(figures.fact(7, 8).mastery), mastery);
         QCOMPARE(figures.known(), mastery == int(Mastery::Known) ? 1 : 0);
     }
