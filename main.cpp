@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> status = CommandLine::handle(argc, argv))
         return *status;
-    if (isCarnetCommand(argc, argv))
-        return runCarnet(argc, argv);
+    if (const std::optional<CarnetCommand> carnet = CommandLine::carnetCommand())
+        return runCarnet(*carnet, argc, argv);
     const bool platformSet = requestPlatformBeforeStart();
     Application app(argc, argv);
     if (platformSet)

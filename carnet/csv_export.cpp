@@ -6,6 +6,7 @@
 #include "carnet/carnet_reader.h"
 #include "carnet/figures.h"
 #include "carnet/logging.h"
+#include "carnet/schema.h"
 
 #include <QIODevice>
 #include <QLocale>

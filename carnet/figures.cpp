@@ -5,6 +5,7 @@
 
 #include "carnet/carnet_reader.h"
 #include "carnet/logging.h"
+#include "carnet/schema.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -47,18 +48,6 @@ std::optional<qint64> whole(const QVariant &value, qint64 first, qint64 last)
     }
 }
 
-int digits(const QString &text, int from, int count)
-{
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 // In 64 bits: two long times must not overflow their sum.
 int median(std::vector<int> &values)
 {
@@ -98,20 +87,6 @@ private:
 };
 
 } // namespace
-
-qint64 storedDateMsecs(const QString &text)
-{
-    if (text.size() < 19 || text.at(4) != u'-' || text.at(10) != u'T')
-        return -1;
-    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
-    const int ms = text.size() >= 23 && text.at(19) == u'.' ? digits(text, 20, 3) : 0;
-    const QDate date(year, month, day);
-    if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60 || ms < 0)
-        return -1;
-    constexpr qint64 UnixEpochJulianDay = 2440588;
-    return ((date.toJulianDay() - UnixEpochJulianDay) * 86400LL + hour * 3600 + minute * 60 + second) * 1000 + ms;
-}
 
 std::optional<JudgedAnswer> judged(const CarnetAnswer &answer)
 {
@@ -178,10 +153,29 @@ std::vector<DayFigures> gathered(Gathered &gathering)
 
 } // namespace
 
+Mastery masteryOf(std::span<const JudgedAnswer> answers)
+{
+    if (answers.empty())
+        return Mastery::NotAsked;
+    if (answers.size() < size_t(KnownStreak))
+        return Mastery::Learning;
+    static_assert(KnownStreak % 2 == 1, "the median of an odd count is one of the times");
+    std::array<int, KnownStreak> times{};
+    const auto streak = answers.last(KnownStreak);
+    for (size_t i = 0; i < streak.size(); ++i) {
+        if (!streak[i].right)
+            return Mastery::Learning;
+        times[i] = streak[i].durationMs;
+    }
+    std::nth_element(times.begin(), times.begin() + KnownStreak / 2, times.end());
+    return times[KnownStreak / 2] < KnownMedianMs ? Mastery::Known : Mastery::Learning;
+}
+
 CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDateTime &since, const QDateTime &until)
 {
     std::array<std::vector<int>, Side * Side> times;
     std::array<std::map<int, int>, Side * Side> confusions;
+    std::array<std::array<JudgedAnswer, KnownStreak>, Side * Side> last;
     Gathered days, weeks;
     LocalDays localDays;
     for (const JudgedAnswer &answer : answers) {
@@ -209,24 +203,11 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
         else
             ++fact.late;
         times[index].push_back(answer.durationMs);
-    }
-
-    // The streak is read from each fact's last answers, so a second pass from the end.
-    std::array<int, Side * Side> streak{};
-    std::array<std::vector<int>, Side * Side> streakTimes;
-    std::array<bool, Side * Side> broken{};
-    for (auto answer = answers.rbegin(); answer != answers.rend(); ++answer) {
-        if (!inPeriod(answer->utcMsecs, since, until) || answer->a < 0)
-            continue;
-        const int index = answer->a * Side + answer->b;
-        if (broken[index] || streak[index] == KnownStreak)
-            continue;
-        if (!answer->right) {
-            broken[index] = true;
-            continue;
-        }
-        ++streak[index];
-        streakTimes[index].push_back(answer->durationMs);
+        // The last answers, oldest first.
+        auto &kept = last[index];
+        if (fact.asked > KnownStreak)
+            std::shift_left(kept.begin(), kept.end(), 1);
+        kept[size_t(std::min(fact.asked, KnownStreak) - 1)] = answer;
     }
 
     for (int index = 0; index < Side * Side; ++index) {
@@ -238,8 +219,7 @@ CarnetFigures::CarnetFigures(const std::vector<JudgedAnswer> &answers, const QDa
             fact.confusions.emplace_back(product, count);
         std::stable_sort(fact.confusions.begin(), fact.confusions.end(),
                          [](const auto &x, const auto &y) { return x.second > y.second; });
-        const bool known = streak[index] == KnownStreak && median(streakTimes[index]) < KnownMedianMs;
-        fact.mastery = known ? Mastery::Known : Mastery::Learning;
+        fact.mastery = masteryOf(std::span(last[index].data(), std::min(fact.asked, KnownStreak)));
     }
 
     m_days = gathered(days);

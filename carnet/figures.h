@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,6 @@ constexpr qint64 MaxDurationMs = 24LL * 3600 * 1000;
 std::optional<JudgedAnswer> judged(const CarnetAnswer &answer);
 // "1 réponse illisible", "3 réponses illisibles".
 QString unusableText(int count);
-// Milliseconds since the epoch of a stored 'YYYY-MM-DDTHH:MM:SS.zzzZ', or -1.
-qint64 storedDateMsecs(const QString &text);
 
 enum class Mastery { NotAsked, Learning, Known };
 
@@ -47,6 +46,10 @@ enum class Mastery { NotAsked, Learning, Known };
 // of their times is under KnownMedianMs; asked but not known, it is being learnt.
 constexpr int KnownStreak = 3;
 constexpr int KnownMedianMs = 3000;
+
+// The mastery of a fact from its answers, oldest first; only the last
+// KnownStreak of them count, so a caller may keep no more.
+Mastery masteryOf(std::span<const JudgedAnswer> answers);
 
 struct FactFigures
 {

@@ -15,6 +15,7 @@
 #include "window/controls/translations.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -25,72 +26,240 @@
 #include <memory>
 
 
-CarnetCommand parseCarnetCommand(const QStringList &arguments)
+namespace {
+
+// Those of QGuiApplication, QApplication and the xcb platform, which Qt takes
+// with one dash or two, their value after a blank or an "=".
+constexpr const char *QtOptionsWithValue[] = {"platform",
+                                              "platformpluginpath",
+                                              "platformtheme",
+                                              "plugin",
+                                              "qwindowgeometry",
+                                              "qwindowicon",
+                                              "qwindowtitle",
+                                              "session",
+                                              "style",
+                                              "stylesheet",
+                                              "display",
+                                              "geometry",
+                                              "name",
+                                              "title",
+                                              "visual",
+                                              "ncols",
+                                              "cmap",
+                                              "qmljsdebugger"};
+constexpr const char *QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+QStringList bareNames(const ProgramOption &option)
 {
-    CarnetCommand command;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QLatin1String("--carnet")) {
-            command.wanted = true;
-        } else if (argument == QLatin1String("--csv")) {
-            if (i + 1 >= arguments.size()) {
-                command.error = QStringLiteral("--csv attend un fichier (ou - pour la sortie standard)");
-                return command;
-            }
-            command.csv = arguments[++i];
-        } else if (argument.startsWith(QLatin1String("--csv="))) {
-            command.csv = argument.mid(6);
-        } else if (argument == QLatin1String("--periode") || argument.startsWith(QLatin1String("--periode="))) {
-            const QString value = argument.contains(QLatin1Char('=')) ? argument.section(QLatin1Char('='), 1)
-                : i + 1 < arguments.size()                            ? arguments[++i]
-                                                                      : QString();
-            static const std::pair<const char *, Period> periods[] = {
-                {"7", Period::Week}, {"30", Period::Month}, {"tout", Period::All}};
-            const auto *found = std::find_if(std::begin(periods), std::end(periods),
-                                             [&](const auto &period) { return value == QLatin1String(period.first); });
-            if (found == std::end(periods)) {
-                command.error = QStringLiteral("--periode attend 7, 30 ou tout");
-                return command;
-            }
-            command.period = found->second;
-        } else if (argument == QLatin1String("--a-revoir")) {
-            command.dueNow = true;
-        } else if (argument == QLatin1String("--enfant") || argument.startsWith(QLatin1String("--enfant="))) {
-            if (argument.contains(QLatin1Char('=')))
-                command.child = argument.section(QLatin1Char('='), 1);
-            else if (i + 1 < arguments.size())
-                command.child = arguments[++i];
-            if (command.child.trimmed().isEmpty()) {
-                command.error = QStringLiteral("--enfant attend un prénom");
-                return command;
-            }
-        } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
-            command.error = QStringLiteral("option inconnue avec --carnet : %1").arg(argument);
-            return command;
-        } else if (command.wanted) {
-            command.paths << argument;
-        }
-    }
-    if (!command.child.isEmpty() && command.wanted && !command.paths.isEmpty())
-        command.error = QStringLiteral("--enfant ne va pas avec des chemins de carnets");
-    if (!command.csv.isEmpty() && !command.wanted)
-        command.error = QStringLiteral("--csv va avec --carnet");
-    else if (command.dueNow && !command.wanted)
-        command.error = QStringLiteral("--a-revoir va avec --carnet");
-    else if (command.dueNow && !command.csv.isEmpty())
-        command.error = QStringLiteral("--a-revoir et --csv ne vont pas ensemble");
-    return command;
+    QStringList names;
+    for (const QString &name : option.names)
+        names << name.mid(name.startsWith(QLatin1String("--")) ? 2 : 1);
+    return names;
 }
 
-bool isCarnetCommand(int argc, char **argv)
+// The argument that gave NAME (without its dashes), as it was typed.
+QString typed(const QStringList &arguments, const QString &name)
 {
-    // --csv alone is the carnet's too, so that it is told it needs --carnet.
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--carnet") == 0 || qstrcmp(argv[i], "--csv") == 0 || qstrncmp(argv[i], "--csv=", 6) == 0
-            || qstrcmp(argv[i], "--a-revoir") == 0)
-            return true;
-    return false;
+    for (const QString &argument : arguments) {
+        const QString bare = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (argument.startsWith(QLatin1Char('-')) && bare.section(QLatin1Char('='), 0, 0) == name)
+            return argument;
+    }
+    return QLatin1Char('-') + name;
 }
+
+// QCommandLineParser's errors are in English and untyped: which one it was is
+// found again from the line.
+QString frenchError(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (!parser.unknownOptionNames().isEmpty())
+        return QStringLiteral("option inconnue « %1 »").arg(typed(arguments, parser.unknownOptionNames().first()));
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (!argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QString bare = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section('=', 0, 0);
+        for (const ProgramOption &option : programOptions()) {
+            if (!bareNames(option).contains(bare))
+                continue;
+            const QString name = argument.section(QLatin1Char('='), 0, 0);
+            if (option.value.isEmpty() && argument.contains(QLatin1Char('=')))
+                return QStringLiteral("l'option « %1 » ne prend pas de valeur").arg(name);
+            if (!option.value.isEmpty() && !option.value.startsWith(QLatin1Char('['))
+                && !argument.contains(QLatin1Char('=')) && i + 1 == arguments.size())
+                return QStringLiteral("l'option « %1 » demande une valeur, %2").arg(name, option.value);
+        }
+        bool qtFlag = false;
+        for (const char *flag : QtFlags)
+            qtFlag = qtFlag || bare == QLatin1String(flag);
+        if (qtFlag && argument.contains(QLatin1Char('=')))
+            return QStringLiteral("l'option « %1 » ne prend pas de valeur").arg(argument.section('=', 0, 0));
+        for (const char *withValue : QtOptionsWithValue)
+            if (bare == QLatin1String(withValue) && !argument.contains(QLatin1Char('=')) && i + 1 == arguments.size())
+                return QStringLiteral("l'option « %1 » demande une valeur").arg(argument);
+    }
+    return QStringLiteral("ligne de commande incomprise");
+}
+
+// The carnet's own message for an option given without its value.
+QString missingValue(const QString &name)
+{
+    if (name == QLatin1String("csv"))
+        return QStringLiteral("--csv attend un fichier (ou - pour la sortie standard)");
+    if (name == QLatin1String("enfant"))
+        return QStringLiteral("--enfant attend un prénom");
+    if (name == QLatin1String("periode"))
+        return QStringLiteral("--periode attend 7, 30 ou tout");
+    return {};
+}
+
+// The program's options, and Qt's, hidden, so that they pass to Qt.
+void declareOptions(QCommandLineParser &parser)
+{
+    // Qt's options have one dash: -platform is not -p -l -a…
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const ProgramOption &option : programOptions()) {
+        QCommandLineOption declared(bareNames(option));
+        if (!option.value.isEmpty() && !option.value.startsWith(QLatin1Char('[')))
+            declared.setValueName(option.value);
+        parser.addOption(declared);
+    }
+    for (const char *name : QtOptionsWithValue) {
+        QCommandLineOption qt(QString::fromLatin1(name));
+        qt.setValueName(QStringLiteral("VALEUR"));
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
+    for (const char *name : QtFlags) {
+        QCommandLineOption qt(QString::fromLatin1(name));
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
+}
+
+// What the carnet's command cannot do, once the line is sound.
+QString carnetError(const QCommandLineParser &parser, const CarnetCommand &command)
+{
+    if (parser.isSet(QStringLiteral("enfant")) && command.child.trimmed().isEmpty())
+        return QStringLiteral("--enfant attend un prénom");
+    if (!command.child.isEmpty() && command.wanted && !command.paths.isEmpty())
+        return QStringLiteral("--enfant ne va pas avec des chemins de carnets");
+    if (!command.csv.isEmpty() && !command.wanted)
+        return QStringLiteral("--csv va avec --carnet");
+    if (command.dueNow && !command.wanted)
+        return QStringLiteral("--a-revoir va avec --carnet");
+    if (command.dueNow && !command.csv.isEmpty())
+        return QStringLiteral("--a-revoir et --csv ne vont pas ensemble");
+    return {};
+}
+
+} // namespace
+
+const std::vector<ProgramOption> &programOptions()
+{
+    static const std::vector<ProgramOption> table = {
+        {{QStringLiteral("-h"), QStringLiteral("--help")}, {}, QStringLiteral("affiche cette aide et quitte")},
+        {{QStringLiteral("--version")}, {}, QStringLiteral("affiche la version et quitte")},
+        {{QStringLiteral("--carnet")},
+         QStringLiteral("[CHEMIN…]"),
+         QStringLiteral("ouvre le carnet de progrès : le sien, ou ceux des fichiers et dossiers donnés (une classe)")},
+        {{QStringLiteral("--csv")},
+         QStringLiteral("FICHIER"),
+         QStringLiteral(
+             "avec --carnet : écrit les réponses en CSV dans FICHIER (- pour la sortie standard), sans fenêtre")},
+        {{QStringLiteral("--periode")},
+         QStringLiteral("7|30|tout"),
+         QStringLiteral("avec --carnet : la période montrée et écrite en CSV (tout sans elle)")},
+        {{QStringLiteral("--a-revoir")},
+         {},
+         QStringLiteral("avec --carnet : écrit les faits à revoir maintenant, un par ligne, sans fenêtre")},
+        {{QStringLiteral("--enfant")},
+         QStringLiteral("NOM"),
+         QStringLiteral("joue comme l'enfant de ce prénom, sans demander qui joue ; avec --carnet : ouvre son carnet")},
+    };
+    return table;
+}
+
+QString programUsage(const QString &program)
+{
+    const auto left = [](const ProgramOption &option) {
+        QString names = option.names.join(QStringLiteral(", "));
+        if (!option.names.first().startsWith(QLatin1String("--")) || option.names.size() > 1)
+            names.prepend(QStringLiteral("  "));
+        else
+            names.prepend(QStringLiteral("      ")); // under the long names of those with a short one
+        return option.value.isEmpty() ? names : names + QLatin1Char(' ') + option.value;
+    };
+    qsizetype width = 0;
+    for (const ProgramOption &option : programOptions())
+        width = std::max(width, left(option).size());
+    QString text = QStringLiteral("Utilisation : %1 [OPTION…]\n"
+                                  "Jeu où un enfant s'exerce aux tables de multiplication.\n\n"
+                                  "Options :\n")
+                       .arg(program);
+    for (const ProgramOption &option : programOptions())
+        text += left(option).leftJustified(width + 2) + option.help + QLatin1Char('\n');
+    text += QStringLiteral("\nLes options de Qt, comme -display AFFICHAGE, s'appliquent aussi.\n"
+                           "Le manuel : man 6 chiffrelune\n");
+    return text;
+}
+
+ProgramLine parseProgramLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    declareOptions(parser);
+    ProgramLine line;
+    CarnetCommand &command = line.carnet;
+    // QCommandLineParser skips the first argument, the program's name.
+    const bool parsed = parser.parse(QStringList{QStringLiteral("chiffrelune")} + arguments);
+    command.wanted = parser.isSet(QStringLiteral("carnet"));
+    line.carnetAsked =
+        command.wanted || parser.isSet(QStringLiteral("csv")) || parser.isSet(QStringLiteral("a-revoir"));
+    if (!parsed) {
+        line.error = frenchError(parser, arguments);
+        command.error = line.error;
+        for (const QString &name : {QStringLiteral("csv"), QStringLiteral("enfant"), QStringLiteral("periode")})
+            if (line.error.startsWith(QStringLiteral("l'option « --%1 » demande").arg(name)))
+                command.error = missingValue(name);
+        return line;
+    }
+    for (const QString &name : parser.optionNames()) {
+        if (name == QLatin1String("h") || name == QLatin1String("help")) {
+            line.leaflet = ProgramLine::Leaflet::Help;
+            break;
+        }
+        if (name == QLatin1String("version")) {
+            line.leaflet = ProgramLine::Leaflet::Version;
+            break;
+        }
+    }
+    command.paths = parser.positionalArguments();
+    if (!command.wanted && !command.paths.isEmpty()) {
+        line.error = QStringLiteral("argument inattendu « %1 »").arg(command.paths.first());
+        command.error = line.error;
+        return line;
+    }
+    command.csv = parser.value(QStringLiteral("csv"));
+    command.dueNow = parser.isSet(QStringLiteral("a-revoir"));
+    command.child = parser.value(QStringLiteral("enfant"));
+    if (parser.isSet(QStringLiteral("periode"))) {
+        const QString value = parser.value(QStringLiteral("periode"));
+        if (value == QLatin1String("7"))
+            command.period = Period::Week;
+        else if (value == QLatin1String("30"))
+            command.period = Period::Month;
+        else if (value == QLatin1String("tout"))
+            command.period = Period::All;
+        else
+            command.error = QStringLiteral("--periode attend 7, 30 ou tout");
+    }
+    if (command.error.isEmpty())
+        command.error = carnetError(parser, command);
+    return line;
+}
+
+CarnetCommand parseCarnetCommand(const QStringList &arguments) { return parseProgramLine(arguments).carnet; }
 
 namespace {
 
@@ -173,12 +342,8 @@ int writeDueNow(const QStringList &files)
 
 } // namespace
 
-int runCarnet(int argc, char **argv)
+int runCarnet(const CarnetCommand &command, int argc, char **argv)
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const CarnetCommand command = parseCarnetCommand(arguments);
     if (!command.error.isEmpty()) {
         std::fprintf(stderr, "chiffrelune: %s\n", qPrintable(command.error));
         return 2;

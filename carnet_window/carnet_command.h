@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // What `--carnet [PATH…] [--csv FILE] [--periode 7|30|tout] [--a-revoir]` asks for.
 struct CarnetCommand
 {
@@ -20,13 +22,38 @@ struct CarnetCommand
     QString error;               // the command line is not understood
 };
 
-// Reads the arguments after the program's name.
+// One of the program's options, as --help lists it.
+struct ProgramOption
+{
+    QStringList names; // "-h", "--help"
+    // Empty for none, "FICHIER" for exactly one, and in brackets ("[CHEMIN…]")
+    // for the plain arguments that go with it.
+    QString value;
+    QString help;
+};
+
+// The program's options, in the order --help lists them.
+const std::vector<ProgramOption> &programOptions();
+// --help's text for the program named PROGRAM.
+QString programUsage(const QString &program);
+
+// The whole command line, read once, before any QCoreApplication exists.
+struct ProgramLine
+{
+    enum class Leaflet { None, Help, Version };
+    Leaflet leaflet = Leaflet::None; // the first of --help and --version given
+    QString error;                   // one line, shown above the usage; the other fields are then partial
+    bool carnetAsked = false;        // --carnet, --csv or --a-revoir: the carnet's command, not the game
+    CarnetCommand carnet;
+};
+
+// Reads the arguments after the program's name; Qt's own options are let through.
+ProgramLine parseProgramLine(const QStringList &arguments);
+// The carnet's part of the line.
 CarnetCommand parseCarnetCommand(const QStringList &arguments);
-// Whether the command line asks for the carnet, before any QApplication exists.
-bool isCarnetCommand(int argc, char **argv);
 // The CSV's exit status when it was written without some carnets, each named
 // on stderr (1: it could not be written at all; 2: the command line is wrong).
 constexpr int CsvLeftOut = 3;
 // Runs the carnet's command: a CSV without a window (and without a display),
 // or the carnet window of one child or of a class. Returns the exit status.
-int runCarnet(int argc, char **argv);
+int runCarnet(const CarnetCommand &command, int argc, char **argv);

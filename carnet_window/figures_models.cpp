@@ -4,6 +4,7 @@
 #include "carnet_window/figures_models.h"
 
 #include "carnet/carnet_reader.h"
+#include "carnet/schema.h"
 
 #include <QRegularExpression>
 

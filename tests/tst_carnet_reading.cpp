@@ -194,7 +194,10 @@ private slots:
     {
         QFETCH(QString, answers);
         QFETCH(int, mastery);
-        const CarnetFigures figures(answersTo(7, 8, answers));
+        const std::vector<JudgedAnswer> judged = answersTo(7, 8, answers);
+        QCOMPARE(int(masteryOf(judged)), mastery);
+        // The figures keep only a fact's last answers for the rule.
+        const CarnetFigures figures(judged);
         QCOMPARE(int(figures.fact(7, 8).mastery), mastery);
         QCOMPARE(figures.known(), mastery == int(Mastery::Known) ? 1 : 0);
     }
@@ -427,35 +430,6 @@ private slots:
         const CarnetFigures month(answers, periodStart(Period::Month, now));
         QCOMPARE(month.answers(), 19);
         QVERIFY(!periodStart(Period::All, now).isValid());
-    }
-
-    void storedDates_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("msecs");
-        QTest::newRow("epoch") << "1970-01-01T00:00:00.000Z" << qint64(0);
-        QTest::newRow("milliseconds")
-            << "2026-12-18T10:20:30.456Z"
-            << QDateTime(QDate(2026, 12, 18), QTime(10, 20, 30, 456), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("leap day") << "2024-02-29T23:59:59.999Z"
-                                  << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("no day 30 in February") << "2026-02-30T00:00:00.000Z" << qint64(-1);
-        QTest::newRow("not a date") << "hier" << qint64(-1);
-        QTest::newRow("letters for digits") << "2026-1x-18T10:20:30.456Z" << qint64(-1);
-    }
-    void storedDates()
-    {
-        QFETCH(QString, text);
-        QFETCH(qint64, msecs);
-        QCOMPARE(storedDateMsecs(text), msecs);
-        // What the writer stores is what the figures read back.
-        if (msecs >= 0)
-            QCOMPARE(storedDate(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)), text);
-    }
-    void storedInUtc()
-    {
-        const QDateTime paris(QDate(2026, 7, 1), QTime(18, 30, 0, 5), Qt::OffsetFromUTC, 2 * 3600);
-        QCOMPARE(storedDate(paris), QString("2026-07-01T16:30:00.005Z"));
     }
 
     void csvBytes()

@@ -6,7 +6,7 @@
 // a display one line says so with status 1.
 
 #include "common/version.h"
-#include "window/command_line.h"
+#include "carnet_window/carnet_command.h"
 
 #include <QDir>
 #include <QProcess>
@@ -120,7 +120,7 @@ private slots:
     void helpListsEachOption()
     {
         const QStringList lines = runProgram({QStringLiteral("--help")}, {}).out.split(QLatin1Char('\n'));
-        for (const CommandLine::Option &option : CommandLine::options()) {
+        for (const ProgramOption &option : programOptions()) {
             const auto listed = [&](const QString &line) {
                 return line.contains(option.names.join(QStringLiteral(", ")))
                     && line.endsWith(QLatin1String("  ") + option.help);
@@ -129,78 +129,116 @@ private slots:
         }
     }
 
-    // The parser, with options of the kinds that the program may be given.
+    // The parser over the program's own options, with Qt's let through.
     void parser_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QVariant>("status"); // invalid: the game starts
-        QTest::addColumn<QStringList>("ran"); // each action run: its name and values
+        QTest::addColumn<QString>("error"); // the one line above the usage; empty when the line is sound
+        QTest::addColumn<QString>("read");  // the leaflet, whether the carnet is asked, its paths, CSV and child
 
-        const QVariant none;
-        QTest::newRow("nothing") << QStringList{} << none << QStringList{};
-        QTest::newRow("a flag") << QStringList{"--flag"} << none << QStringList{"flag()"};
-        QTest::newRow("a value after a blank") << QStringList{"--file", "a.csv"} << none << QStringList{"file(a.csv)"};
-        QTest::newRow("a value after =") << QStringList{"--file=a=b.csv"} << none << QStringList{"file(a=b.csv)"};
+        QTest::newRow("nothing") << QStringList{} << QString() << "-|game|||";
+        QTest::newRow("a value after a blank")
+            << QStringList{"--carnet", "--csv", "a.csv"} << QString() << "-|carnet||a.csv|";
+        QTest::newRow("a value after =") << QStringList{"--carnet", "--csv=a=b.csv"} << QString()
+                                         << "-|carnet||a=b.csv|";
         QTest::newRow("a value that looks like an option")
-            << QStringList{"--file", "--flag"} << none << QStringList{"file(--flag)"};
-        QTest::newRow("a missing value") << QStringList{"--flag", "--file"} << QVariant(2) << QStringList{};
-        QTest::newRow("a list") << QStringList{"--paths", "a", "b"} << none << QStringList{"paths(a,b)"};
-        QTest::newRow("an empty list") << QStringList{"--paths", "--flag"} << none << QStringList{"paths()", "flag()"};
-        QTest::newRow("a list ends at an option")
-            << QStringList{"--paths", "a", "--flag", "b"} << QVariant(2) << QStringList{};
-        QTest::newRow("a list ends at Qt's option")
-            << QStringList{"--paths", "a", "-reverse", "b"} << QVariant(2) << QStringList{};
+            << QStringList{"--enfant", "--carnet"} << QString() << "-|game|||--carnet";
+        QTest::newRow("a missing value") << QStringList{"--carnet", "--csv"}
+                                         << "l'option « --csv » demande une valeur, FICHIER"
+                                         << "";
+        QTest::newRow("a list") << QStringList{"--carnet", "a", "b"} << QString() << "-|carnet|a,b||";
+        QTest::newRow("an empty list") << QStringList{"--carnet", "--a-revoir"} << QString() << "-|carnet|||";
+        // The paths need not follow --carnet: QCommandLineParser reads them wherever they are.
+        QTest::newRow("paths around an option")
+            << QStringList{"a", "--carnet", "--csv", "-", "b"} << QString() << "-|carnet|a,b|-|";
+        QTest::newRow("paths around Qt's option")
+            << QStringList{"--carnet", "a", "-reverse", "b"} << QString() << "-|carnet|a,b||";
         QTest::newRow("Qt's options and their values")
-            << QStringList{"-style", "fusion", "--platform", "xcb", "-geometry=10x10", "-sync", "--flag"} << none
-            << QStringList{"flag()"};
-        QTest::newRow("a Qt flag takes no value") << QStringList{"-reverse", "x"} << QVariant(2) << QStringList{};
-        QTest::newRow("not Qt's either") << QStringList{"-reverse=1"} << QVariant(2) << QStringList{};
-        QTest::newRow("a status ends it")
-            << QStringList{"--flag", "--leave", "--flag"} << QVariant(7) << QStringList{"flag()", "leave()"};
-        QTest::newRow("a dash alone is plain") << QStringList{"-"} << QVariant(2) << QStringList{};
+            << QStringList{"-style", "fusion", "--platform", "xcb", "-geometry=10x10", "-sync", "--enfant", "Léa"}
+            << QString() << "-|game|||Léa";
+        QTest::newRow("a Qt flag takes no value") << QStringList{"-reverse", "x"} << "argument inattendu « x »"
+                                                  << "";
+        QTest::newRow("not Qt's either") << QStringList{"-reverse=1"} << "l'option « -reverse » ne prend pas de valeur"
+                                         << "";
+        QTest::newRow("a Qt option without its value")
+            << QStringList{"--version", "-style"} << "l'option « -style » demande une valeur"
+            << "";
+        QTest::newRow("the first leaflet") << QStringList{"--help", "--version"} << QString() << "help|game|||";
+        QTest::newRow("-h") << QStringList{"--version", "-h"} << QString() << "version|game|||";
+        QTest::newRow("an unknown option with a value")
+            << QStringList{"--carnet", "--pdf=x.pdf"} << "option inconnue « --pdf=x.pdf »"
+            << "";
+        QTest::newRow("a dash alone is plain") << QStringList{"-"} << "argument inattendu « - »"
+                                               << "";
+        QTest::newRow("--csv alone is the carnet's") << QStringList{"--csv", "-"} << QString() << "-|carnet||-|";
     }
     void parser()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(QVariant, status);
-        QFETCH(QStringList, ran);
-        QStringList actions;
-        const auto record = [&](const QString &name, std::optional<int> result) {
-            return [&actions, name, result](const QStringList &values) {
-                actions += name + QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
-                return result;
-            };
-        };
-        const std::vector<CommandLine::Option> options = {
-            {{"-f", "--flag"}, {}, "a flag", record("flag", std::nullopt)},
-            {{"--file"}, "FICHIER", "one value", record("file", std::nullopt)},
-            {{"--paths"}, "[CHEMIN…]", "a list", record("paths", std::nullopt)},
-            {{"--leave"}, {}, "ends the program", record("leave", 7)},
-        };
-        const std::optional<int> result = CommandLine::run(arguments, options, "jeu");
-        QCOMPARE(result.has_value(), status.isValid());
-        if (result)
-            QCOMPARE(*result, status.toInt());
-        QCOMPARE(actions, ran);
+        QFETCH(QString, error);
+        QFETCH(QString, read);
+        const ProgramLine line = parseProgramLine(arguments);
+        QCOMPARE(line.error, error);
+        if (!error.isEmpty())
+            return;
+        const QString leaflet = line.leaflet == ProgramLine::Leaflet::Help ? QStringLiteral("help")
+            : line.leaflet == ProgramLine::Leaflet::Version                ? QStringLiteral("version")
+                                                                           : QStringLiteral("-");
+        QCOMPARE(QStringList({leaflet, line.carnetAsked ? "carnet" : "game", line.carnet.paths.join(','),
+                              line.carnet.csv, line.carnet.child})
+                     .join('|'),
+                 read);
+    }
+
+    // The carnet's own errors, once the line is sound.
+    void carnetErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("period");
+        const int all = int(Period::All);
+        QTest::newRow("a week") << QStringList{"--carnet", "--periode", "7"} << QString() << int(Period::Week);
+        QTest::newRow("a month") << QStringList{"--carnet", "--periode=30"} << QString() << int(Period::Month);
+        QTest::newRow("all") << QStringList{"--carnet", "--periode", "tout"} << QString() << all;
+        QTest::newRow("none given") << QStringList{"--carnet"} << QString() << all;
+        QTest::newRow("another period") << QStringList{"--carnet", "--periode", "31"}
+                                        << "--periode attend 7, 30 ou tout" << all;
+        QTest::newRow("a period without its value")
+            << QStringList{"--carnet", "--periode"} << "--periode attend 7, 30 ou tout" << all;
+        QTest::newRow("the CSV without its file")
+            << QStringList{"--carnet", "--csv"} << "--csv attend un fichier (ou - pour la sortie standard)" << all;
+        QTest::newRow("an empty name") << QStringList{"--carnet", "--enfant="} << "--enfant attend un prénom" << all;
+        QTest::newRow("--a-revoir alone") << QStringList{"--a-revoir"} << "--a-revoir va avec --carnet" << all;
+        QTest::newRow("--a-revoir and --csv")
+            << QStringList{"--carnet", "--a-revoir", "--csv=-"} << "--a-revoir et --csv ne vont pas ensemble" << all;
+        QTest::newRow("an unknown option") << QStringList{"--carnet", "--pdf"} << "option inconnue « --pdf »" << all;
+    }
+    void carnetErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        QFETCH(int, period);
+        const CarnetCommand command = parseCarnetCommand(arguments);
+        QCOMPARE(command.error, error);
+        if (error.isEmpty())
+            QCOMPARE(int(command.period), period);
     }
 
     void usageAlignsTheHelp()
     {
-        const std::vector<CommandLine::Option> options = {
-            {{"-f", "--flag"}, {}, "a flag", {}},
-            {{"--paths"}, "[CHEMIN…]", "a list", {}},
-        };
-        const QStringList lines = CommandLine::usage("jeu", options).split(QLatin1Char('\n'));
+        const QStringList lines = programUsage("jeu").split(QLatin1Char('\n'));
         QCOMPARE(lines.first(), QStringLiteral("Utilisation : jeu [OPTION…]"));
         const auto line = [&](const QString &start) {
             const auto it =
                 std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(start); });
             return it == lines.end() ? QString() : *it;
         };
-        const QString flag = line("  -f, --flag  "), paths = line("      --paths [CHEMIN…]  ");
-        QVERIFY2(flag.endsWith(QLatin1String(" a flag")) && paths.endsWith(QLatin1String(" a list")),
-                 qPrintable(flag + '|' + paths));
-        QCOMPARE(flag.indexOf(QLatin1String("a flag")), paths.indexOf(QLatin1String("a list")));
+        const QString help = line("  -h, --help  "), carnet = line("      --carnet [CHEMIN…]  ");
+        QVERIFY2(help.endsWith(QStringLiteral(" affiche cette aide et quitte"))
+                     && carnet.endsWith(QStringLiteral(" ouvre le carnet de progrès : le sien, ou ceux des fichiers et "
+                                                       "dossiers donnés (une classe)")),
+                 qPrintable(help + '|' + carnet));
+        QCOMPARE(help.indexOf(QLatin1String("affiche")), carnet.indexOf(QLatin1String("ouvre")));
     }
 };
 
