@@ -639,36 +639,7 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
     : QWidget(parent), m_files(files), m_now(std::move(now))
 {
     setWindowTitle(QStringLiteral("Chiffrelune : carnets de la classe (%1)").arg(files.size()));
-    QStringList watched;
-    for (const QString &file : files) {
-        ChildSummary child;
-        child.path = file;
-        child.name = CarnetReader::childName(file);
-        m_read.push_back(child);
-        m_answers.emplace_back();
-        watched << file;
-    }
-    // A school's hundreds of carnets are read side by side, each on its own connection.
-    inParallel(m_read.size(), [this](size_t child) { read(child); });
-    for (const QString &folder : withoutCarnet) {
-        ChildSummary child;
-        child.path = folder;
-        child.name = QFileInfo(folder).fileName();
-        child.played = false;
-        m_answers.emplace_back();
-        m_read.push_back(child);
-        watched << QDir(folder).filePath(QStringLiteral("carnet.sqlite"));
-    }
-    m_watch = new FileWatch(watched, this);
-    // Several carnets changed at one look are shown together.
-    connect(m_watch, &FileWatch::changed, this, [this](int child) {
-        read(size_t(child));
-        if (!std::exchange(m_rereadDue, true))
-            QTimer::singleShot(0, this, [this] {
-                m_rereadDue = false;
-                showFigures();
-            });
-    });
+    readChildren(files, withoutCarnet);
 
     const PeriodRow top = periodRow(
         this, {QStringLiteral("Exporter en &CSV…"), QStringLiteral("Exporter en P&DF…"), QStringLiteral("&Imprimer…")},
@@ -715,24 +686,66 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
         showFact(m_gridView->currentIndex());
     });
     connect(m_childrenView, &QTableView::activated, this, [this](const QModelIndex &index) { openChild(index.row()); });
-    connect(top.buttons[0], &QPushButton::clicked, this, [this] {
+    connectExports(top.buttons);
+
+    showFigures();
+    resize(900, 560);
+}
+
+// Each child's carnet read, side by side, then the folders without one; the
+// watch follows them all, a folder's carnet to come included.
+void ClassWindow::readChildren(const QStringList &files, const QStringList &withoutCarnet)
+{
+    QStringList watched;
+    for (const QString &file : files) {
+        ChildSummary child;
+        child.path = file;
+        child.name = CarnetReader::childName(file);
+        m_read.push_back(child);
+        m_answers.emplace_back();
+        watched << file;
+    }
+    // A school's hundreds of carnets are read side by side, each on its own connection.
+    inParallel(m_read.size(), [this](size_t child) { read(child); });
+    for (const QString &folder : withoutCarnet) {
+        ChildSummary child;
+        child.path = folder;
+        child.name = QFileInfo(folder).fileName();
+        child.played = false;
+        m_answers.emplace_back();
+        m_read.push_back(child);
+        watched << QDir(folder).filePath(QStringLiteral("carnet.sqlite"));
+    }
+    m_watch = new FileWatch(watched, this);
+    // Several carnets changed at one look are shown together.
+    connect(m_watch, &FileWatch::changed, this, [this](int child) {
+        read(size_t(child));
+        if (!std::exchange(m_rereadDue, true))
+            QTimer::singleShot(0, this, [this] {
+                m_rereadDue = false;
+                showFigures();
+            });
+    });
+}
+
+// "Exporter en CSV…", "Exporter en PDF…" and "Imprimer…", in that order.
+void ClassWindow::connectExports(const std::vector<QPushButton *> &buttons)
+{
+    connect(buttons[0], &QPushButton::clicked, this, [this] {
         askAndSave(this, QStringLiteral("CSV"), QStringLiteral("classe.csv"),
                    [this](const QString &file) { return exportCsv(file); });
     });
-    connect(top.buttons[1], &QPushButton::clicked, this, [this] {
+    connect(buttons[1], &QPushButton::clicked, this, [this] {
         askAndSave(this, QStringLiteral("PDF"), QStringLiteral("classe.pdf"),
                    [this](const QString &file) { return exportPdf(file); });
     });
-    connect(top.buttons[2], &QPushButton::clicked, this, [this] {
+    connect(buttons[2], &QPushButton::clicked, this, [this] {
         QPrinter printer;
         printer.setPageSize(QPageSize(QPageSize::A4));
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
             printOn(printer);
     });
-
-    showFigures();
-    resize(900, 560);
 }
 
 void ClassWindow::showFigures()

@@ -147,6 +147,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void readChildren(const QStringList &files, const QStringList &withoutCarnet);
+    void connectExports(const std::vector<QPushButton *> &buttons);
     void read(size_t child);
     void showFigures();
     bool paintPages(QPainter &painter, QPagedPaintDevice &device, const QRectF &page);
