@@ -238,31 +238,19 @@ QVariant ClassGridModel::data(const QModelIndex &index, int role) const
     const int learning = learntBy(index.row(), index.column());
     // ", en cours pour 2" when the learning are shown too.
     const QString learningText = m_showLearning ? QStringLiteral(", en cours pour %1").arg(learning) : QString();
+    // "3 enfants sur 4", as the screen and the screen reader both say it.
+    const QString ofAll = QStringLiteral("%1 %2 sur %3%4")
+                              .arg(count)
+                              .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
+                              .arg(m_children)
+                              .arg(learningText);
     switch (role) {
     case Qt::DisplayRole:
         return m_showLearning ? QStringLiteral("%1+%2").arg(count).arg(learning) : QString::number(count);
-    case FactLineRole:
-        return QStringLiteral("%1 X %2 : connu de %3 %4 sur %5%6")
-            .arg(index.row())
-            .arg(index.column())
-            .arg(count)
-            .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
-            .arg(m_children)
-            .arg(learningText);
-    case Qt::AccessibleTextRole:
-        return QStringLiteral("%1, %2 %3 sur %4%5")
-            .arg(spokenFact(index.row(), index.column()))
-            .arg(count)
-            .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
-            .arg(m_children)
-            .arg(learningText);
+    case FactLineRole: return QStringLiteral("%1 X %2 : connu de %3").arg(index.row()).arg(index.column()).arg(ofAll);
+    case Qt::AccessibleTextRole: return QStringLiteral("%1, %2").arg(spokenFact(index.row(), index.column()), ofAll);
     case Qt::AccessibleDescriptionRole:
-        return QStringLiteral("%1 : connu de %2 %3 sur %4%5")
-            .arg(spokenFact(index.row(), index.column()))
-            .arg(count)
-            .arg(count > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant"))
-            .arg(m_children)
-            .arg(learningText);
+        return QStringLiteral("%1 : connu de %2").arg(spokenFact(index.row(), index.column()), ofAll);
     case Qt::BackgroundRole: {
         // From the grey of "nobody" to the green of "everybody".
         const QColor none = masteryColour(Mastery::NotAsked), all = masteryColour(Mastery::Known);
