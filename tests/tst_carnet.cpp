@@ -10,6 +10,7 @@
 #include "carnet/sql_carnet.h"
 #include "fakes.h"
 #include "mouse.h"
+#include "without_override.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +28,9 @@
 
 #include <sqlite3.h>
 
-#include <linux/capability.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -124,31 +123,6 @@ QByteArray bytesOf(const QString &file)
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
-
-// As root, the permissions of a folder stop nobody: the effective
-// capabilities that override them are dropped while this lives.
-class WithoutOverride
-{
-public:
-    WithoutOverride()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutOverride()
-    {
-        if (m_dropped)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_dropped = false;
-};
 
 // The journal the file is kept with, as its header and the files beside it
 // tell: "wal", or "rollback" and what is left of the journal between commits.

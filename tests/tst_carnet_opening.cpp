@@ -6,6 +6,7 @@
 // unopenable or still being made tried again a few times.
 
 #include "carnet_fixture.h"
+#include "without_override.h"
 
 #include "carnet/carnet_reader.h"
 #include "carnet/location.h"
@@ -18,9 +19,7 @@
 
 #include <sqlite3.h>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <thread>
@@ -75,31 +74,6 @@ struct Holder
     explicit Holder(const QString &path) { sqlite3_open(QFile::encodeName(path).constData(), &db); }
     ~Holder() { sqlite3_close(db); }
     bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-};
-
-// As root, a file's permissions stop nobody: this thread's capabilities that
-// override them are dropped while this lives.
-class WithoutOverride
-{
-public:
-    WithoutOverride()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutOverride()
-    {
-        if (m_dropped)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_dropped = false;
 };
 
 } // namespace
