@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 QColor masteryColour(Mastery mastery)
 {
@@ -54,6 +55,20 @@ QVariant factHeader(int section, Qt::Orientation orientation, int role)
     // A screen reader says the bare factor: the cell's own name tells the
     // fact, and "7 X …" was read "7 ixe points de suspension".
     return {};
+}
+
+// A row of texts, each with its spoken form, as a table's own cells: read,
+// never edited or dragged.
+void appendReadOnlyRow(QStandardItemModel &model, std::span<const QString> shown, std::span<const QString> spoken)
+{
+    QList<QStandardItem *> row;
+    for (size_t column = 0; column < shown.size(); ++column) {
+        auto *item = new QStandardItem(shown[column]);
+        item->setData(spoken[column], Qt::AccessibleTextRole);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+        row << item;
+    }
+    model.appendRow(row);
 }
 
 } // namespace
@@ -119,15 +134,7 @@ void MissedModel::setFigures(const CarnetFigures &figures)
                                   state.at(0).toUpper() + state.mid(1) + QStringLiteral("."),
                                   fact.confusions.empty() ? picked.at(0).toUpper() + picked.mid(1) + QStringLiteral(".")
                                                           : QStringLiteral("Confondu avec %1.").arg(picked)};
-        QList<QStandardItem *> row;
-        for (int column = 0; column < 4; ++column) {
-            auto *item = new QStandardItem(shown[column]);
-            item->setData(spoken[column], Qt::AccessibleTextRole);
-            // As a table's own cells: read, never edited or dragged.
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
-            row << item;
-        }
-        appendRow(row);
+        appendReadOnlyRow(*this, shown, spoken);
     }
 }
 
@@ -325,14 +332,7 @@ void ClassMissedModel::setFigures(const std::vector<CarnetFigures> &children)
                                       .arg(fact.children > 1 ? QStringLiteral("enfants") : QStringLiteral("enfant")),
                                   picked.isEmpty() ? QStringLiteral("Trop tard.")
                                                    : QStringLiteral("Confondu avec %1.").arg(picked)};
-        QList<QStandardItem *> row;
-        for (int column = 0; column < 4; ++column) {
-            auto *item = new QStandardItem(shown[column]);
-            item->setData(spoken[column], Qt::AccessibleTextRole);
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
-            row << item;
-        }
-        appendRow(row);
+        appendReadOnlyRow(*this, shown, spoken);
     }
 }
 
