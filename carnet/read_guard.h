@@ -17,9 +17,11 @@ namespace CarnetReader {
 class ReadGuard
 {
 public:
-    // About a second of SQLite's work on the development machine (0.7 s):
-    // a batch of a thousand answers takes a few thousand steps.
-    static constexpr long long StepBudget = 100'000'000;
+    // A tenth of a second of SQLite's work on the development machine, so
+    // that a school's slowest machine stays near a second: a batch of a
+    // thousand answers takes a few thousand steps, and the 5 000 games of a
+    // 100 000-answer carnet read in under 100 000.
+    static constexpr long long StepBudget = 10'000'000;
     // A stored answer is under a hundred bytes; a few MB is room enough.
     static constexpr int MaxLength = 4 << 20;
 

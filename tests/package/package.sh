@@ -26,7 +26,10 @@ chmod +x "$work/no-x/Xvfb"
 if PATH="$work/no-x:$PATH" "$src/scripts/build-deb.sh" "$work/build" >"$work/build.log" 2>&1; then
     ok "scripts/build-deb.sh builds the package and its tests pass, with no X server"
 else
-    not_ok "scripts/build-deb.sh builds the package and its tests pass, with no X server" "$(tail -n 30 "$work/build.log")"
+    # ctest's summary names the failing tests; what they printed says why.
+    not_ok "scripts/build-deb.sh builds the package and its tests pass, with no X server" \
+        "$(grep -E -B2 -A8 'FAIL!|^not ok|\*\*\*(Failed|Timeout|Exception)|error:' "$work/build.log" | head -n 120
+            tail -n 30 "$work/build.log")"
     finish
 fi
 skipped=$(grep -cE 'Test +#[0-9]+: e2e_.*Skipped' "$work/build.log" || true)
