@@ -515,6 +515,7 @@ void CarnetWindow::reread()
     m_answers = readJudged(m_path, &contents);
     m_notice->setText(readingNotice(contents));
     m_notice->setVisible(!m_notice->text().isEmpty());
+    m_revision->setAnswers(m_answers, m_now());
     showFigures();
 }
 

@@ -60,12 +60,9 @@ QString estimatedState(const RevisionPlanner &planner, ScreenFact fact, qint64 n
 }
 
 RevisionPanel::RevisionPanel(const std::vector<JudgedAnswer> &answers, const QDateTime &now, QWidget *parent)
-    : QWidget(parent), m_nowMsecs(now.toMSecsSinceEpoch())
+    : QWidget(parent)
 {
-    m_planner.replay(answers);
-    const std::vector<ScreenFact> due = m_planner.due(m_nowMsecs);
-    m_due = new QLabel(dueLine(due), this);
-    m_due->setAccessibleName(dueLine(due, 8, FactWording::Spoken));
+    m_due = new QLabel(this);
     m_due->setWordWrap(true);
     m_due->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fact = new QLabel(this);
@@ -74,10 +71,23 @@ RevisionPanel::RevisionPanel(const std::vector<JudgedAnswer> &answers, const QDa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_due);
     layout->addWidget(m_fact);
+    setAnswers(answers, now);
+}
+
+void RevisionPanel::setAnswers(const std::vector<JudgedAnswer> &answers, const QDateTime &now)
+{
+    m_nowMsecs = now.toMSecsSinceEpoch();
+    m_planner.replay(answers);
+    const std::vector<ScreenFact> due = m_planner.due(m_nowMsecs);
+    m_due->setText(dueLine(due));
+    m_due->setAccessibleName(dueLine(due, 8, FactWording::Spoken));
+    if (m_shown)
+        showFact(m_shown->left, m_shown->right);
 }
 
 void RevisionPanel::showFact(int a, int b)
 {
+    m_shown = ScreenFact{a, b};
     m_fact->setText(estimatedState(m_planner, {a, b}, m_nowMsecs));
     m_fact->setAccessibleName(estimatedState(m_planner, {a, b}, m_nowMsecs, FactWording::Spoken));
 }

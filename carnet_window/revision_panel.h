@@ -26,6 +26,8 @@ class RevisionPanel : public QWidget
 public:
     RevisionPanel(const std::vector<JudgedAnswer> &answers, const QDateTime &now, QWidget *parent = nullptr);
 
+    // The carnet read again: what is due, and the chosen fact's state, now.
+    void setAnswers(const std::vector<JudgedAnswer> &answers, const QDateTime &now);
     void showFact(int a, int b);
     // The check box for one's own carnet: written to the user's file once the
     // parent code of that file allows it, and told when the school's file
@@ -40,7 +42,8 @@ public:
 
 private:
     RevisionPlanner m_planner;
-    qint64 m_nowMsecs;
+    qint64 m_nowMsecs = 0;
+    std::optional<ScreenFact> m_shown;
     QLabel *m_due = nullptr;
     QLabel *m_fact = nullptr;
     QCheckBox *m_switch = nullptr;

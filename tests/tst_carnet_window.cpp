@@ -10,6 +10,7 @@
 #include "carnet/carnet_reader.h"
 #include "carnet/csv_export.h"
 #include "carnet/file_watch.h"
+#include "carnet_window/revision_panel.h"
 #include "carnet/location.h"
 #include "carnet_window/carnet_command.h"
 #include "carnet_window/carnet_window.h"
@@ -893,10 +894,13 @@ private slots:
         aClass.show();
         QVERIFY(QTest::qWaitForWindowExposed(&child));
         QCOMPARE(child.figures().answers(), 1);
+        QVERIFY2(!child.revisionPanel()->dueText().contains("7 X 8"), qPrintable(child.revisionPanel()->dueText()));
 
         played.add({wrong("2026-12-18T16:00:02.000Z", 7, 8, 54, 2000), right("2026-12-18T16:00:03.000Z", 2, 5, 900)});
         QTRY_COMPARE_WITH_TIMEOUT(child.figures().answers(), 3, 2000);
         QCOMPARE(child.figures().fact(7, 8).wrong(), 1);
+        // The révision's line is the new answers' too: 7 X 8, missed, is due.
+        QVERIFY2(child.revisionPanel()->dueText().contains("7 X 8"), qPrintable(child.revisionPanel()->dueText()));
         const ChildrenModel &children = aClass.children();
         auto answersOf = [&children](const QString &name) {
             for (int row = 0; row < children.rowCount(); ++row)
