@@ -639,7 +639,6 @@ ClassWindow::ClassWindow(const QStringList &files, CarnetWindow::Now now, QWidge
                          const QStringList &withoutCarnet)
     : QWidget(parent), m_files(files), m_now(std::move(now))
 {
-    setWindowTitle(QStringLiteral("Chiffrelune : carnets de la classe (%1)").arg(files.size()));
     readChildren(files, withoutCarnet);
 
     const PeriodRow top = periodRow(
@@ -751,6 +750,8 @@ void ClassWindow::connectExports(const std::vector<QPushButton *> &buttons)
 
 void ClassWindow::showFigures()
 {
+    // A first game in a folder without a carnet makes one more.
+    setWindowTitle(QStringLiteral("Chiffrelune : carnets de la classe (%1)").arg(m_files.size()));
     const QDateTime now = m_now();
     const QDateTime since = periodStart(periodOf(m_period), now);
     std::vector<ChildSummary> children = m_read;

@@ -912,12 +912,14 @@ private slots:
 
         // Anna's first game makes her carnet.
         QCOMPARE(answersOf("anna"), QString("pas encore joué"));
+        QCOMPARE(aClass.windowTitle(), QString("Chiffrelune : carnets de la classe (1)"));
         {
             Carnet first(folder + "/anna/carnet.sqlite", 2, "TRUNCATE");
             first.game(1, "2026-12-19T09:00:00.000Z");
             first.add({right("2026-12-19T09:00:01.000Z", 3, 3, 1000)});
         }
         QTRY_COMPARE_WITH_TIMEOUT(answersOf("anna"), QString("1"), 2000);
+        QCOMPARE(aClass.windowTitle(), QString("Chiffrelune : carnets de la classe (2)"));
 
         // Hidden, a window looks at nothing; shown again, it catches up at once.
         child.hide();
