@@ -21,8 +21,6 @@ start_desktop icewm
 start_accessibility_bus
 
 start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-atspi() { "$py" "$here/atspi.py" "$app_pid" "$@"; }
-registered() { [ -n "$(atspi window 2>/dev/null)" ]; }
 poll 10 registered || fatal "the program is on the accessibility bus" "see $out/app.log"
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 

@@ -77,7 +77,6 @@ open_carnet() {
     win=''
     carnet_mapped() { win=$(visible_window '^Chiffrelune' "$app_pid") && [ -n "$win" ] && managed "$win"; }
     poll 10 carnet_mapped || fatal "the $name window maps" "see $out/$name.log"
-    registered() { [ -n "$("$py" "$here/atspi.py" "$app_pid" window 2>/dev/null)" ]; }
     poll 10 registered || fatal "the $name window is on the accessibility bus" "see $out/$name.log"
     ok "window \"$(xdotool getwindowname "$win")\" mapped"
 }

@@ -168,6 +168,12 @@ start_accessibility_bus() {
     ok "accessibility bus runs"
 }
 
+e2e_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# atspi COMMAND...: atspi.py on the program started last.
+atspi() { "$py" "$e2e_dir/atspi.py" "$app_pid" "$@"; }
+# registered: whether the program started last is on the accessibility bus.
+registered() { [ -n "$(atspi window 2>/dev/null)" ]; }
+
 # --- helpers on windows and pixels -----------------------------------------
 
 visible_window() { # visible_window NAME_REGEX [PID]: prints the first match

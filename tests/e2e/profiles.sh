@@ -19,7 +19,6 @@ start_desktop icewm
 start_accessibility_bus
 
 profile() { XDG_CONFIG_HOME="$config" XDG_CONFIG_DIRS="$work/xdg" XDG_DATA_HOME="$work/data" "$tool" "$@"; }
-atspi() { "$py" "$here/atspi.py" "$app_pid" "$@"; }
 painted() { shot painted && [ "$(cell_hex "$out/painted.png" 0)" = FFFFFF ]; }
 left_box=(75 67) right_box=(234 67) start_button=(292 150) highest_table=(79 41)
 orange() { count_colour "$out/pause.png" "$gw" "$gh" "$gx" "$gy" FF8000; }
@@ -46,7 +45,6 @@ stop_app() {
 picker=''
 picker_mapped() { picker=$(visible_window '^Qui joue' "$app_pid") && [ -n "$picker" ] && managed "$picker"; }
 game_mapped() { win=$(visible_window '^Chiffrelune' "$app_pid") && [ -n "$win" ] && managed "$win"; }
-registered() { [ -n "$(atspi window 2>/dev/null)" ]; }
 # ask: starts the program and waits for "Qui joue ?" on the accessibility bus.
 ask() {
     launch_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"

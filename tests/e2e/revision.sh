@@ -10,7 +10,6 @@
 # usage: revision.sh PATH/TO/chiffrelune BUILD_DIR PATH/TO/carnet_fixture
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2" revision
-here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 fixture=$3
 command -v sqlite3 >/dev/null || skip "sqlite3 is not installed"
 need_accessibility_tools
@@ -28,8 +27,6 @@ check "--carnet --a-revoir names the two facts missed yesterday, without a displ
 start_desktop icewm
 start_accessibility_bus
 start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-atspi() { "$py" "$here/atspi.py" "$app_pid" "$@"; }
-registered() { [ -n "$(atspi window 2>/dev/null)" ]; }
 poll 10 registered || fatal "the program is on the accessibility bus" "see $out/app.log"
 
 start_button=(292 150)
